@@ -27,6 +27,11 @@ class ECopyFailed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// A copy to a new name found the name taken: the conflict is settled first.
+class ETargetExists : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 constexpr DWORD kSpecialAttr = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kSettableAttr = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -432,7 +437,7 @@ std::string TFileOpEngine::TempBeside(const std::string& target, TFsHandle& h)
     throw ECopyFailed(ErrorText(err, target));
 }
 
-void TFileOpEngine::CopyData(const std::string& src, const std::string& target, bool overwrite)
+void TFileOpEngine::CopyData(const std::string& src, const std::string& target, bool overwrite, bool settleTakenName)
 {
     TFsHandle hs = nullptr, ht = nullptr;
     DWORD err = fs_.OpenRead(src, hs);
@@ -442,14 +447,24 @@ void TFileOpEngine::CopyData(const std::string& src, const std::string& target, 
         fs_.Close(hs);
         throw ECopyFailed("サイズを取得できない\r\n" + src);
     }
-    std::string temp;
-    try {
-        temp = TempBeside(target, ht);
-    } catch (...) {
+    // An overwrite goes to a temporary that replaces the target only when
+    // complete; a new target is made under its own name, which nothing else
+    // had, and removed again when the copy does not complete.
+    std::string temp = target;
+    if (overwrite) {
+        try {
+            temp = TempBeside(target, ht);
+        } catch (...) {
+            fs_.Close(hs);
+            throw;
+        }
+    } else if ((err = fs_.CreateNew(target, ht)) != 0) {
         fs_.Close(hs);
-        throw;
+        DWORD attr = 0;
+        if (settleTakenName && fs_.Attributes(target, attr) == 0) throw ETargetExists(target);
+        throw ECopyFailed(ErrorText(err, target));
     }
-    // Anything that ends the copy early removes the temporary, so no partial file remains.
+    // Anything that ends the copy early removes what was written, so no partial file remains.
     auto fail = [&](auto exception) {
         fs_.Close(ht);
         fs_.Close(hs);
@@ -481,26 +496,29 @@ void TFileOpEngine::CopyData(const std::string& src, const std::string& target, 
     fs_.Close(ht);
     fs_.Close(hs);
 
-    // Only a complete copy replaces the target.
-    DWORD oldAttr = 0;
-    const bool cleared = overwrite && fs_.Attributes(target, oldAttr) == 0 && (oldAttr & kSpecialAttr) &&
-                         fs_.SetAttributes(target, 0) == 0;
-    err = fs_.Move(temp, target, overwrite);
-    if (err) {
-        if (cleared) fs_.SetAttributes(target, oldAttr);
-        fs_.DeleteFile(temp);
-        throw ECopyFailed(ErrorText(err, target));
+    if (overwrite) {
+        // Only a complete copy replaces the target.
+        DWORD oldAttr = 0;
+        const bool cleared = fs_.Attributes(target, oldAttr) == 0 && (oldAttr & kSpecialAttr) &&
+                             fs_.SetAttributes(target, 0) == 0;
+        err = fs_.Move(temp, target, true);
+        if (err) {
+            if (cleared) fs_.SetAttributes(target, oldAttr);
+            fs_.DeleteFile(temp);
+            throw ECopyFailed(ErrorText(err, target));
+        }
     }
     const DWORD attr = facts.attr & kSettableAttr;
     if (attr != FILE_ATTRIBUTE_ARCHIVE) fs_.SetAttributes(target, attr);
     SetPosition(kBarMax);
 }
 
-bool TFileOpEngine::CopyWithRetry(const std::string& src, const std::string& target, bool overwrite)
+bool TFileOpEngine::CopyWithRetry(const std::string& src, const std::string& target, bool overwrite,
+                                  bool settleTakenName)
 {
     for (;;) {
         try {
-            CopyData(src, target, overwrite);
+            CopyData(src, target, overwrite, settleTakenName);
             return true;
         } catch (const ECopyFailed& e) {
             int answer = opt_.CopyErrAns;
@@ -531,6 +549,16 @@ bool TFileOpEngine::CopyFileItem(const std::string& srcDir, const std::string& n
     std::string target, dir = dstDir;
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
+    // Most targets are new: their copy starts at once, and a name found
+    // taken on the way is settled by the conflict loop before anything is
+    // written. This saves a query per file.
+    if (!place.dst83 && NameProblem(target, limit, false).empty()) {
+        SetItem(src, dstDir + target);
+        try {
+            return CopyWithRetry(src, dstDir + target, false, true);
+        } catch (const ETargetExists&) {
+        }
+    }
     const TResolve how = ResolveFileTarget(src, dstDir, target, limit, place, false);
     if (how == rsSkip) return false;
     if (place.dst83) {

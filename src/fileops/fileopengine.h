@@ -93,8 +93,11 @@ private:
     bool SameFile(const std::string& a, const std::string& b);
     bool ConfirmSpecial(const std::string& path, DWORD attr, bool isMove);
     int Failure(const std::string& caption, const std::string& path, const std::string& text);
-    bool CopyWithRetry(const std::string& src, const std::string& target, bool overwrite);
-    void CopyData(const std::string& src, const std::string& target, bool overwrite);
+    // settleTakenName: a new target's name found taken raises ETargetExists
+    // for the caller to settle, instead of counting as a failed copy.
+    bool CopyWithRetry(const std::string& src, const std::string& target, bool overwrite,
+                       bool settleTakenName = false);
+    void CopyData(const std::string& src, const std::string& target, bool overwrite, bool settleTakenName);
     std::string TempBeside(const std::string& target, TFsHandle& h);
     bool EnsureDir(const std::string& path, DWORD attr);
     void SetTimesAsked(const std::string& path, const FILETIME* c, const FILETIME* a, const FILETIME* w,
