@@ -81,8 +81,50 @@ DWORD TWinFileSystem::CreateNew(const std::string& path, TFsHandle& h)
     return h == INVALID_HANDLE_VALUE ? Result(FALSE) : 0;
 }
 
+namespace {
+
+// The handle queries of newer systems; the volume serial that the older
+// whole-information query adds costs a round trip to the mount manager on
+// some systems, more than the rest of a small file's copy.
+struct TBasicInfo {
+    LARGE_INTEGER creation, access, write, change;
+    DWORD attributes;
+};
+struct TStandardInfo {
+    LARGE_INTEGER allocation, endOfFile;
+    DWORD links;
+    BOOLEAN deletePending, directory;
+};
+using TGetInfoEx = BOOL(WINAPI*)(HANDLE, int, void*, DWORD);
+
+TGetInfoEx GetInfoEx()
+{
+    static const TGetInfoEx fn =
+        reinterpret_cast<TGetInfoEx>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+    return fn;
+}
+
+FILETIME AsFileTime(const LARGE_INTEGER& t) { return {t.LowPart, static_cast<DWORD>(t.HighPart)}; }
+
+}  // namespace
+
 DWORD TWinFileSystem::HandleFacts(TFsHandle h, TFileFacts& facts)
 {
+    if (TGetInfoEx fn = GetInfoEx()) {
+        TBasicInfo basic;
+        TStandardInfo standard;
+        if (fn(h, 0, &basic, sizeof basic) && fn(h, 1, &standard, sizeof standard)) {
+            facts.attr = basic.attributes;
+            facts.creation = AsFileTime(basic.creation);
+            facts.access = AsFileTime(basic.access);
+            facts.write = AsFileTime(basic.write);
+            facts.size = static_cast<std::uint64_t>(standard.endOfFile.QuadPart);
+            facts.volumeSerial = 0;
+            facts.fileIndex = 0;
+            return 0;
+        }
+    }
     BY_HANDLE_FILE_INFORMATION info;
     DWORD err = Result(GetFileInformationByHandle(h, &info));
     if (!err) FillFacts(info, facts);

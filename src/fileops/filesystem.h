@@ -45,6 +45,7 @@ public:
     virtual DWORD OpenRead(const std::string& path, TFsHandle& h) = 0;
     // A new file for exclusive writing; fails when the name exists.
     virtual DWORD CreateNew(const std::string& path, TFsHandle& h) = 0;
+    // Attributes, size and times of an open file (its identity may be left 0).
     virtual DWORD HandleFacts(TFsHandle h, TFileFacts& facts) = 0;
     virtual DWORD Read(TFsHandle h, void* buf, DWORD n, DWORD& got) = 0;
     virtual DWORD Write(TFsHandle h, const void* buf, DWORD n, DWORD& put) = 0;
