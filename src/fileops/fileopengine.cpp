@@ -176,6 +176,8 @@ TFileOpResult TFileOpEngine::Run(TFileOpMode mode, const std::vector<std::string
     redraw_.Reset();
     dirty_ = false;
     const std::string dest = SjisIncludeTrailingBackslash(destDir);
+    TPlace place;
+    std::string placeDir;
     try {
         for (const std::string& entry : list) {
             std::string dir = SjisExtractFilePath(entry);
@@ -189,13 +191,15 @@ TFileOpResult TFileOpEngine::Run(TFileOpMode mode, const std::vector<std::string
             bool isDir = entry == "\\\\" || IsDriveRoot(entry) || IsServerPath(entry) || IsSharePath(entry) ||
                          (fs_.Attributes(entry, attr) == 0 && (attr & FILE_ATTRIBUTE_DIRECTORY));
             if (name.empty()) continue;  // a root has no name to give a copy
-            TPlace place;
-            if (mode_ == fmCopy || mode_ == fmMove) {
+            // Entries of one folder share their volume's answers, asked once.
+            if ((mode_ == fmCopy || mode_ == fmMove) && !SameFileName(dir, placeDir)) {
+                placeDir = dir;
                 place.dst83 = fs_.ShortNameVolume(dest);
                 place.src83 = fs_.ShortNameVolume(dir);
                 DWORD a = 0, b = 0;
-                place.sameVolume =
-                    fs_.VolumeSerial(dir, a) == 0 && fs_.VolumeSerial(dest, b) == 0 && a == b;
+                // Only the serials tell volumes apart: two shares of one server start alike.
+                place.sameVolume = mode_ == fmMove && fs_.VolumeSerial(dir, a) == 0 &&
+                                   fs_.VolumeSerial(dest, b) == 0 && a == b;
             }
             switch (mode_) {
             case fmCopy:
