@@ -5,6 +5,7 @@
 
 #include "fileopfixture.h"
 #include "fileops/fileopsession.h"
+#include "fileops/pathlist.h"
 
 namespace {
 
@@ -128,6 +129,29 @@ TEST(FileOpSession, EntriesLine)
     EXPECT_EQ(EntriesLine({"a", "b"}, w, c, e, s, shorten), "a/146, b/146");
     EXPECT_EQ(EntriesLine({"a", "b", "c"}, w, c, e, s, shorten), "a/94, b/94, c/94");
     EXPECT_EQ(EntriesLine({"a", "b", "c", "d"}, w, c, e, s, shorten), "a/88, b/88, c/88, ...");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileOpPathList, LinesToFullPaths)
+{
+    TEngineRig rig;
+    Plant(rig.src, {{"a.txt", "a"}, {"表 示\\b.txt", "b"}});
+    TWinFileSystem fs;
+    const std::string text = rig.S("a.txt") + "\r\n" + rig.S("missing") + "\r\n\r\n" + rig.S("表 示") + "\\\n" +
+                             rig.S("表 示\\.\\b.txt") + "\rC:\\RECYCLER\\x";
+    CreateDirectoryA("C:\\RECYCLER", nullptr);
+    CreateDirectoryA("C:\\RECYCLER\\x", nullptr);
+    EXPECT_EQ(PathListFromText(text, true, fs),
+              (std::vector<std::string>{rig.S("a.txt"), rig.S("表 示"), rig.S("表 示\\b.txt")}));
+    EXPECT_EQ(PathListFromText(text, false, fs).back(), "C:\\RECYCLER\\x");
+    RemoveDirectoryA("C:\\RECYCLER\\x");
+    RemoveDirectoryA("C:\\RECYCLER");
+    EXPECT_TRUE(PathListFromText("", true, fs).empty());
+    EXPECT_EQ(DestinationDir("C:\\"), "C:\\");
+    EXPECT_EQ(DestinationDir(rig.src + "\\.\\"), rig.src + "\\");
 }
 
 }  // namespace
