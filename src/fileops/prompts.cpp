@@ -1,5 +1,8 @@
 #include "fileops/prompts.h"
 
+#include "platform/datetime.h"
+#include "platform/format.h"
+
 TPromptSpec PromptSpec(TPromptKind kind, bool isMove)
 {
     TPromptSpec s;
@@ -52,3 +55,15 @@ TPromptSpec PromptSpec(TPromptKind kind, bool isMove)
 
 const char* SameFileSourceLabel(bool isMove) { return isMove ? "移動元" : "コピー元"; }
 const char* SameFileTargetLabel(bool isMove) { return isMove ? "移動先" : "コピー先"; }
+
+TSameFileRow SameFileRow(const TFileFacts& facts)
+{
+    TSameFileRow row;
+    row.size = Format("%17.n", {static_cast<double>(facts.size)}) + "Byte";
+    const TDateTime dt = FileTimeToDateTime(facts.write, 0);
+    TryFormatDateTime("yyyy/mm/dd", dt, row.date);
+    TryFormatDateTime("hh:nn:ss", dt, row.time);
+    row.attr = {facts.attr & FILE_ATTRIBUTE_READONLY ? 'R' : ' ', facts.attr & FILE_ATTRIBUTE_HIDDEN ? 'H' : ' ',
+                facts.attr & FILE_ATTRIBUTE_SYSTEM ? 'S' : ' ', facts.attr & FILE_ATTRIBUTE_ARCHIVE ? 'A' : ' '};
+    return row;
+}

@@ -43,6 +43,14 @@ TPromptSpec PromptSpec(TPromptKind kind, bool isMove = false);
 const char* SameFileSourceLabel(bool isMove);  // "コピー元" / "移動元"
 const char* SameFileTargetLabel(bool isMove);  // "コピー先" / "移動先"
 
+// One row of the same-name prompt: size ("%17.n" and "Byte"), last-write
+// date "YYYY/MM/DD" and time "HH:NN:SS" in local time, and the letters
+// R, H, S, A (a blank for an attribute not set).
+struct TSameFileRow {
+    std::string size, date, time, attr;
+};
+TSameFileRow SameFileRow(const TFileFacts& facts);
+
 struct TPromptRequest {
     TPromptKind kind = pkName;
     bool isMove = false;

@@ -6,6 +6,7 @@
 #include "fileops/copybuffer.h"
 #include "fileops/fileopengine.h"
 #include "fileops/prompts.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST(FileOpPrompts, TextsAndAnswers)
     EXPECT_TRUE(PromptSpec(pkCopyError).centredOnScreen);
     EXPECT_STREQ(SameFileSourceLabel(false), "コピー元");
     EXPECT_STREQ(SameFileTargetLabel(true), "移動先");
+}
+
+TEST(FileOpPrompts, SameFileRow)
+{
+    TFileFacts facts;
+    facts.size = 1234567;
+    facts.attr = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(DateTimeToFileTime(EncodeDate(2024, 3, 9) + (13 * 3600 + 4 * 60 + 5) / 86400.0, facts.write));
+    const TSameFileRow row = SameFileRow(facts);
+    EXPECT_EQ(row.size, "        1,234,567Byte");
+    EXPECT_EQ(row.date, "2024/03/09");
+    EXPECT_EQ(row.time, "13:04:05");
+    EXPECT_EQ(row.attr, "R  A");
 }
 
 TEST(FileOpPrompts, ConfirmationTexts)
