@@ -203,12 +203,12 @@ TFileOpResult TFileOpEngine::Run(TFileOpMode mode, const std::vector<std::string
             }
             switch (mode_) {
             case fmCopy:
-                if (isDir) CopyDirItem(dir, name, dest, place);
+                if (isDir) CopyDirItem(dir, name, dest, place, true);
                 else CopyFileItem(dir, name, dest, place);
                 CheckStop();
                 break;
             case fmMove:
-                if (isDir) MoveDirItem(dir, name, dest, place);
+                if (isDir) MoveDirItem(dir, name, dest, place, true);
                 else MoveFileItem(dir, name, dest, place);
                 break;
             case fmDelete:
@@ -319,6 +319,20 @@ bool TFileOpEngine::SameFile(const std::string& a, const std::string& b)
     TFileFacts fa, fb;
     if (fs_.Facts(a, fa) || fs_.Facts(b, fb)) return false;
     return fa.volumeSerial == fb.volumeSerial && fa.fileIndex == fb.fileIndex && fa.fileIndex != 0;
+}
+
+bool TFileOpEngine::WithinByIdentity(const std::string& src, const std::string& dir)
+{
+    TFileFacts s, d;
+    if (fs_.Facts(src, s) || s.fileIndex == 0) return false;
+    std::string at = SjisExcludeTrailingBackslash(dir);
+    for (int depth = 0; depth < 128 && !at.empty(); ++depth) {
+        if (fs_.Facts(at, d) == 0 && d.volumeSerial == s.volumeSerial && d.fileIndex == s.fileIndex) return true;
+        const std::string parent = SjisExcludeTrailingBackslash(SjisExtractFilePath(at));
+        if (parent.size() >= at.size()) break;
+        at = parent;
+    }
+    return false;
 }
 
 int TFileOpEngine::SameFileAnswer(const std::string& src, const std::string& dstDir, const std::string& target,
@@ -617,7 +631,7 @@ void TFileOpEngine::SetTimesAsked(const std::string& path, const FILETIME* c, co
 }
 
 bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir,
-                                TPlace place)
+                                TPlace place, bool top)
 {
     CheckStop();
     const std::string src = srcDir + name;
@@ -632,7 +646,8 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
     const std::string srcFull = Expanded(src);
-    if (Inside(srcFull, Expanded(dstDir + target), false)) {
+    // Below the list's entries a target can only lie inside its source when the entry's did.
+    if (Inside(srcFull, Expanded(dstDir + target), false) || (top && WithinByIdentity(src, dstDir))) {
         prompts_.Message(fotext::EndlessCopy);
         return false;
     }
@@ -641,7 +656,7 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
         const std::string full = Expanded(path);
         DWORD attr = 0;
         int answer = 0;
-        if (SameFileName(full, srcFull)) {
+        if (SameFileName(full, srcFull) || (top && SameFile(src, path))) {
             answer = AskName(fotext::SameNameDir, opt_.SameDirAns, settings_.sameNameCheck);
         } else if (fs_.Attributes(path, attr) == 0 && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
             answer = AskName(fotext::SameNameFile, opt_.FileExistsAns, settings_.sameNameCheck);
@@ -747,7 +762,7 @@ bool TFileOpEngine::RemoveDirAsked(const std::string& path, const std::string& c
 }
 
 bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir,
-                                TPlace place)
+                                TPlace place, bool top)
 {
     CheckStop();
     const std::string src = srcDir + name;
@@ -756,7 +771,8 @@ bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& na
     std::string target, dir = dstDir;
     if (!ConfirmSpecial(src, known ? facts.attr : 0, true)) return false;
     const std::string srcFull = Expanded(src);
-    if (Inside(srcFull, Expanded(dstDir + name), true)) {
+    if (Inside(srcFull, Expanded(dstDir + name), true) ||
+        (top && (WithinByIdentity(src, dstDir) || SameFile(src, dstDir + name)))) {
         prompts_.Message(fotext::EndlessMove);
         return false;
     }

@@ -73,9 +73,12 @@ private:
     void Flush();
 
     bool CopyFileItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place);
-    bool CopyDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place);
+    // top: an entry of the list, where the target is also compared by identity with the source.
+    bool CopyDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place,
+                     bool top = false);
     bool MoveFileItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place);
-    bool MoveDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place);
+    bool MoveDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir, TPlace place,
+                     bool top = false);
     bool DeleteFileItem(const std::string& path);
     bool DeleteDirItem(const std::string& path);
     void AttrFileItem(const std::string& path);
@@ -91,6 +94,9 @@ private:
     bool AskNewName(bool sameNameCase, const std::string& current, int limit, std::string& name);
     int SameFileAnswer(const std::string& src, const std::string& dstDir, const std::string& target, bool isMove);
     bool SameFile(const std::string& a, const std::string& b);
+    // Whether the directory dir, or one of its parents, is the directory src
+    // itself, reached by any path (another name, a short name, a share).
+    bool WithinByIdentity(const std::string& src, const std::string& dir);
     bool ConfirmSpecial(const std::string& path, DWORD attr, bool isMove);
     int Failure(const std::string& caption, const std::string& path, const std::string& text);
     // settleTakenName: a new target's name found taken raises ETargetExists

@@ -263,6 +263,24 @@ TEST(FileOpTrees, AFolderIntoItselfOrOntoItself)
     }
 }
 
+TEST(FileOpTrees, AFolderIntoItselfByAnotherPath)
+{
+    // The destination names the source's subfolder through the short form of the source's name.
+    for (TFileOpMode mode : {fmCopy, fmMove}) {
+        SCOPED_TRACE(mode);
+        TEngineRig rig;
+        const std::string dir = rig.S("a long folder name");
+        Plant(dir, {{"inner folder\\x.txt", "x"}});
+        char shortPath[MAX_PATH];
+        ASSERT_GT(GetShortPathNameA(dir.c_str(), shortPath, MAX_PATH), 0u);
+        ASSERT_NE(std::string(shortPath), dir);
+        RunTo(rig, mode, {dir}, std::string(shortPath) + "\\inner folder\\");
+        EXPECT_EQ(rig.prompts.messages,
+                  std::vector<std::string>{mode == fmCopy ? "無限コピーになるのでスキップします" : "無限移動になるのでスキップします"});
+        EXPECT_EQ(AllNames(dir), (std::vector<std::string>{"inner folder\\", "inner folder\\x.txt"}));
+    }
+}
+
 TEST(FileOpTrees, ReadOnlyHiddenAndSystemItemsAreConfirmed)
 {
     struct Case {
