@@ -179,7 +179,12 @@ TFileOpResult TFileOpEngine::Run(TFileOpMode mode, const std::vector<std::string
     TPlace place;
     std::string placeDir;
     try {
-        for (const std::string& entry : list) {
+        for (const std::string& listed : list) {
+            // A directory given with its trailing "\" is the directory.
+            const std::string entry =
+                listed.size() > 3 && SjisHasTrailingBackslash(listed) && !IsSharePath(listed) && !IsServerPath(listed)
+                    ? SjisExcludeTrailingBackslash(listed)
+                    : listed;
             std::string dir = SjisExtractFilePath(entry);
             std::string name = SjisExtractFileName(entry);
             if (dir.empty()) {

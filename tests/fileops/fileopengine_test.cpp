@@ -263,6 +263,17 @@ TEST(FileOpTrees, AFolderIntoItselfOrOntoItself)
     }
 }
 
+TEST(FileOpTrees, AFolderGivenWithItsTrailingBackslash)
+{
+    for (TFileOpMode mode : {fmCopy, fmMove, fmDelete}) {
+        TEngineRig rig;
+        Plant(rig.src, {{"d\\x.txt", "x"}});
+        EXPECT_EQ(rig.Run(mode, {rig.S("d") + "\\"}).kind, TFileOpResult::Done);
+        EXPECT_EQ(Exists(rig.S("d")), mode == fmCopy);
+        EXPECT_EQ(Exists(rig.D("d\\x.txt")), mode != fmDelete);
+    }
+}
+
 TEST(FileOpTrees, AFolderIntoItselfByAnotherPath)
 {
     // The destination names the source's subfolder through the short form of the source's name.
