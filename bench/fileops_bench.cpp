@@ -62,11 +62,12 @@ void RemoveTreeW(const std::wstring& path)
     RemoveDirectoryW(path.c_str());
 }
 
+TBenchSink sink;
+
 bool EngineCopy(const std::string& source, const std::string& destDir)
 {
     static TWinFileSystem fs;
     static TNoPrompts prompts;
-    static TBenchSink sink;
     static TFileOpShared shared;
     static TFileOpSettings settings;
     TFileOpEngine engine(fs, prompts, sink, shared, settings);
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
         const std::wstring sysTree = wroot + L"\\systree";
         const std::string engineDir = root + "\\enginetree";
         const std::wstring wEngineDir = SjisToWide(engineDir);
-        std::vector<double> sys, eng;
+        std::vector<double> sys, eng, redraws;
         for (int r = 0; r < runs; ++r) {
             RemoveTreeW(sysTree);
             double t0 = BenchSeconds();
@@ -167,8 +168,10 @@ int main(int argc, char** argv)
             RemoveTreeW(wEngineDir);
             CreateDirectoryW(wEngineDir.c_str(), nullptr);
             t0 = BenchSeconds();
+            sink.shows = 0;
             if (!EngineCopy(root + "\\tree", engineDir + "\\")) std::printf("engine copy failed\n");
             eng.push_back(BenchSeconds() - t0);
+            redraws.push_back(sink.shows / eng.back());
             RemoveTreeW(wEngineDir);
         }
         std::sort(sys.begin(), sys.end());
@@ -178,6 +181,8 @@ int main(int argc, char** argv)
         std::printf("  CreateDirectoryW + CopyFileW  %.3f s (%.0f files/s)\n", s, 10000 / s);
         std::printf("  engine                        %.3f s (%.0f files/s)\n", e, 10000 / e);
         std::printf("  engine / bare loop speed: %.1f %%\n", 100.0 * s / e);
+        std::sort(redraws.begin(), redraws.end());
+        std::printf("  progress redraws of the engine: %.1f per second (median)\n", redraws[redraws.size() / 2]);
     }
     RemoveTreeW(wroot);
     return 0;

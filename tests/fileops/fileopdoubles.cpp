@@ -10,19 +10,31 @@ const TFault* TFaultFileSystem::Hit(TFaultOp op, const std::string& path)
         if (!f.pathPart.empty() && path.find(f.pathPart) == std::string::npos) continue;
         const int n = ++matching_[op];
         if (f.nth != 0 && f.nth != n) continue;
-        if (f.vanish && !path.empty()) {
-            vanished.push_back(path);
-            SetFileAttributesW(SjisToWide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(SjisToWide(path).c_str());
-            RemoveDirectoryW(SjisToWide(path).c_str());
+        const std::string& gone = f.vanishPath.empty() ? path : f.vanishPath;
+        if (f.vanish && !gone.empty()) {
+            vanished.push_back(gone);
+            SetFileAttributesW(SjisToWide(gone).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(SjisToWide(gone).c_str());
+            RemoveDirectoryW(SjisToWide(gone).c_str());
         }
         return &f;
     }
     return nullptr;
 }
 
+TFault FailCall(TFaultOp op, int nth, DWORD error, const std::string& pathPart)
+{
+    TFault f;
+    f.op = op;
+    f.nth = nth;
+    f.error = error;
+    f.pathPart = pathPart;
+    return f;
+}
+
 DWORD TFaultFileSystem::Attributes(const std::string& path, DWORD& attr)
 {
+    if (const TFault* f = Hit(opAttributes, path); f && f->error) return f->error;
     DWORD err = real_.Attributes(path, attr);
     if (!err && reparse.count(path)) attr |= FILE_ATTRIBUTE_REPARSE_POINT;
     return err;

@@ -16,7 +16,7 @@
 
 enum TFaultOp {
     opOpenRead, opCreateNew, opRead, opWrite, opMove, opDeleteFile, opRemoveDir, opCreateDir,
-    opSetTimes, opSetAttributes, opList, opCount
+    opSetTimes, opSetAttributes, opList, opAttributes, opCount
 };
 
 struct TFault {
@@ -25,8 +25,12 @@ struct TFault {
     DWORD error = 0;       // the error to answer
     bool shortTransfer = false;  // Read or Write: succeed with half the bytes
     bool vanish = false;   // the path's file disappears just before the call
+    std::string vanishPath;  // with vanish: this file disappears instead
     std::string pathPart;  // only calls on paths that contain it count
 };
+
+// A call that fails with the error (every call when nth is 0).
+TFault FailCall(TFaultOp op, int nth, DWORD error, const std::string& pathPart = "");
 
 class TFaultFileSystem : public TFileSystem {
 public:

@@ -79,7 +79,7 @@ TEST(FileOpMends, AFailedOrStoppedOverwriteKeepsTheOldTarget)
         rig.prompts.defaults[pkSameFile] = {faOverwrite, false};
         rig.prompts.defaults[pkCopyError] = {faSkip, false};
         if (c.stop) rig.sink.stopAtPump = 3;  // inside the data
-        else rig.fs.faults.push_back({opWrite, 3, ERROR_DISK_FULL, false, false, ""});
+        else rig.fs.faults.push_back(FailCall(opWrite, 3, ERROR_DISK_FULL, ""));
         const TFileOpResult r = rig.Run(fmCopy, {rig.S("big.bin")});
         EXPECT_EQ(r.kind, c.kind);
         if (c.stop) {
@@ -101,7 +101,7 @@ TEST(FileOpMends, AMoveAcrossVolumesReportsASourceItCannotDelete)
     SetFileAttributesA(rig.S("r.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     rig.fs.serials[rig.src] = 1;
     rig.fs.serials[rig.dst] = 2;
-    rig.fs.faults.push_back({opDeleteFile, 0, ERROR_SHARING_VIOLATION, false, false, "r.txt"});
+    rig.fs.faults.push_back(FailCall(opDeleteFile, 0, ERROR_SHARING_VIOLATION, "r.txt"));
     rig.prompts.defaults[pkCheckAttr] = {faProceed, false};
     rig.prompts.defaults[pkFailure] = {fmIgnore, false};
     const TFileOpResult r = rig.Run(fmMove, {rig.S("r.txt")});
@@ -223,7 +223,7 @@ TEST(FileOpMends, ClosingTheFailureMessageLeavesTheItem)
 {
     TEngineRig rig;
     Plant(rig.src, {{"stuck.txt", "s"}});
-    rig.fs.faults.push_back({opDeleteFile, 0, ERROR_SHARING_VIOLATION, false, false, ""});
+    rig.fs.faults.push_back(FailCall(opDeleteFile, 0, ERROR_SHARING_VIOLATION, ""));
     rig.prompts.defaults[pkFailure] = {fmClosed, false};
     const TFileOpResult r = rig.Run(fmDelete, {rig.S("stuck.txt")});
     EXPECT_EQ(r.kind, TFileOpResult::Aborted);
@@ -400,6 +400,26 @@ TEST(FileOpTrees, SameNameAnswers)
     }
 }
 
+TEST(FileOpTrees, ASourceThatVanishedBeforeTheSameNamePromptAborts)
+{
+    TEngineRig rig;
+    Plant(rig.src, {{"f.txt", "new"}, {"g.txt", "g"}});
+    Plant(rig.dst, {{"f.txt", "old"}});
+    // The conflict loop's look at the target comes after the copy found the name taken.
+    TFault f;
+    f.op = opAttributes;
+    f.nth = 2;
+    f.pathPart = rig.D("f.txt");
+    f.vanish = true;
+    f.vanishPath = rig.S("f.txt");
+    rig.fs.faults.push_back(f);
+    const TFileOpResult r = rig.Run(fmCopy, {rig.S("f.txt"), rig.S("g.txt")});
+    EXPECT_EQ(r.kind, TFileOpResult::Aborted);
+    EXPECT_EQ(rig.prompts.messages, std::vector<std::string>{"タイムスタンプと属性の取得に失敗しました"});
+    EXPECT_EQ(rig.prompts.Count(pkSameFile), 0);
+    EXPECT_EQ(Snapshot(rig.dst), (TTree{{"f.txt", "old"}}));
+}
+
 TEST(FileOpTrees, RememberedAnswersAreNotAskedAgain)
 {
     TEngineRig rig;
@@ -489,7 +509,7 @@ TEST(FileOpTrees, ATimestampFailureSkippedForAllIsNotAskedAgain)
 {
     TEngineRig rig;
     Plant(rig.src, {{"a", ""}, {"b", ""}, {"c", ""}});
-    rig.fs.faults.push_back({opSetTimes, 0, ERROR_ACCESS_DENIED, false, false, ""});
+    rig.fs.faults.push_back(FailCall(opSetTimes, 0, ERROR_ACCESS_DENIED, ""));
     rig.settings.dateChangeCheck = true;
     rig.prompts.defaults[pkDateChange] = {faSkip, true};
     TFileOpOpt opt;
