@@ -83,6 +83,60 @@ bool ReadTimes(std::string_view path, FILETIME times[3], DWORD& attr)
 
 }  // namespace
 
+static bool InProtectedBin(std::string_view path, bool protect)
+{
+    if (!protect) return false;
+    const std::string full = ExpandPath(path);
+    return IsRecycleBinPath(full.empty() ? std::string(path) : full);
+}
+
+long CopyOneFile(std::string_view from, std::string_view to, bool failIfExists)
+{
+    return CopyFileW(W(from).c_str(), W(to).c_str(), failIfExists) ? 0 : LastError();
+}
+
+long MoveOnePath(std::string_view from, std::string_view to, bool protectRecycleBin)
+{
+    if (InProtectedBin(from, protectRecycleBin)) return -1;
+    return MoveFileW(W(from).c_str(), W(to).c_str()) ? 0 : LastError();
+}
+
+long RenamePath(std::string_view from, std::string_view to, bool keepAccessTime, bool protectRecycleBin)
+{
+    if (InProtectedBin(from, protectRecycleBin) || InProtectedBin(to, protectRecycleBin)) return -1;
+    FILETIME times[3];
+    DWORD attr = 0;
+    const bool known = keepAccessTime && ReadTimes(from, times, attr);
+    if (!MoveFileW(W(from).c_str(), W(to).c_str())) return LastError();
+    if (known) {
+        HANDLE h = CreateFileW(W(to).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            SetFileTime(h, nullptr, &times[ftLastAccess], nullptr);
+            CloseHandle(h);
+        }
+    }
+    return 0;
+}
+
+long MakeDirectory(std::string_view path)
+{
+    return CreateDirectoryW(W(path).c_str(), nullptr) ? 0 : LastError();
+}
+
+long MakeTempFilename(std::string_view fallbackDir, std::string& name)
+{
+    wchar_t dir[MAX_PATH + 1] = {};
+    DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+    std::wstring where = n && n <= MAX_PATH && GetFileAttributesW(dir) != INVALID_FILE_ATTRIBUTES
+                             ? std::wstring(dir, n)
+                             : W(SjisIncludeTrailingBackslash(fallbackDir));
+    wchar_t file[MAX_PATH + 1] = {};
+    if (!GetTempFileNameW(where.c_str(), L"$VK", 0, file)) return LastError();
+    name = WideToSjis(file);
+    return 0;
+}
+
 long DeleteTree(std::string_view path, bool protectRecycleBin)
 {
     TCriticalErrorsOff quiet;

@@ -7,6 +7,21 @@
 #include <string>
 #include <string_view>
 
+// The system's copy of one file; with failIfExists an existing target is
+// an error (80).
+long CopyOneFile(std::string_view from, std::string_view to, bool failIfExists);
+// The system's move; -1 when the source is inside a protected recycle bin.
+long MoveOnePath(std::string_view from, std::string_view to, bool protectRecycleBin);
+// Renames (moves) a path; fails when the new one exists. keepAccessTime puts
+// the entry's last-access time back afterwards. -1 when either path lies in
+// a protected recycle bin.
+long RenamePath(std::string_view from, std::string_view to, bool keepAccessTime, bool protectRecycleBin);
+// One directory; its parent must exist.
+long MakeDirectory(std::string_view path);
+// A new empty file named "$VK..." in the system's temporary directory, or
+// in fallbackDir when there is none.
+long MakeTempFilename(std::string_view fallbackDir, std::string& name);
+
 // Deletes a file, or a directory with everything in it, depth first; the
 // first failure stops the walk with its code. A link inside the tree is
 // removed, never walked into. 2 for a path that does not exist, -1 for a

@@ -9,6 +9,41 @@
 
 namespace {
 
+TEST(DirectOps, CopyMoveRenameMakeDirectory)
+{
+    TEngineRig rig;
+    Plant(rig.src, {{"a.txt", "a"}, {"b.txt", "b"}});
+    EXPECT_EQ(CopyOneFile(rig.S("a.txt"), rig.S("b.txt"), true), ERROR_FILE_EXISTS);
+    EXPECT_EQ(ReadBytes(rig.S("b.txt")), "b");
+    EXPECT_EQ(CopyOneFile(rig.S("a.txt"), rig.S("b.txt"), false), 0);
+    EXPECT_EQ(ReadBytes(rig.S("b.txt")), "a");
+
+    EXPECT_EQ(MoveOnePath(rig.S("b.txt"), rig.D("b.txt"), true), 0);
+    EXPECT_EQ(ReadBytes(rig.D("b.txt")), "a");
+    EXPECT_EQ(MoveOnePath("C:\\RECYCLER\\x", rig.D("x"), true), -1);
+
+    const char* stamp = "2011/11/11 11:11:11";
+    ASSERT_EQ(SetFileTimeText(rig.S("a.txt"), ftLastAccess, stamp), 0);
+    EXPECT_EQ(RenamePath(rig.S("a.txt"), rig.S("r.txt"), true, true), 0);
+    std::string text;
+    GetFileTimeText(rig.S("r.txt"), ftLastAccess, false, text);
+    EXPECT_EQ(text, stamp);
+    EXPECT_EQ(RenamePath(rig.S("r.txt"), rig.S("a.txt"), false, true), 0);
+    WriteBytes(rig.S("c.txt"), "c");
+    EXPECT_EQ(RenamePath(rig.S("a.txt"), rig.S("c.txt"), false, true), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(RenamePath(rig.S("a.txt"), "C:\\RECYCLED\\a.txt", false, true), -1);
+    EXPECT_TRUE(PathExists(rig.S("a.txt")));
+
+    EXPECT_EQ(MakeDirectory(rig.S("new")), 0);
+    EXPECT_EQ(MakeDirectory(rig.S("no\\parent")), ERROR_PATH_NOT_FOUND);
+
+    std::string name;
+    EXPECT_EQ(MakeTempFilename(rig.src, name), 0);
+    EXPECT_EQ(ReadBytes(name), "");
+    EXPECT_NE(name.find("$VK"), std::string::npos);
+    DeleteFileA(name.c_str());
+}
+
 TEST(DirectOps, DeleteTree)
 {
     TEngineRig rig;
