@@ -4,6 +4,7 @@
 
 #include "panes/pathutils.h"
 #include "platform/awkstr.h"
+#include "platform/datetime.h"
 #include "platform/orumask.h"
 #include "platform/sjis.h"
 #include "platform/syserror.h"
@@ -512,7 +513,9 @@ void TFileOpEngine::CopyData(const std::string& src, const std::string& target, 
     }
     SetPosition(105);
     if (sink_.Pump()) fail(EUserStop("中断しました"));
-    // The times go on through the handle; a rename keeps them.
+    // The times go on through the handle; a rename keeps them. A last write
+    // that cannot be read counts as the first day file systems know.
+    if (IsZeroFileTime(facts.write)) DateTimeToFileTime(EncodeDate(1980, 1, 1), facts.write);
     fs_.SetHandleTimes(ht, IsZeroFileTime(facts.creation) ? nullptr : &facts.creation,
                        IsZeroFileTime(facts.access) ? nullptr : &facts.access, &facts.write);
     fs_.SetHandleTimes(hs, nullptr, IsZeroFileTime(facts.access) ? nullptr : &facts.access, nullptr);

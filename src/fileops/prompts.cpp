@@ -53,6 +53,9 @@ TPromptSpec PromptSpec(TPromptKind kind, bool isMove)
     return s;
 }
 
+const char* InputOkCaption(int buttonStyle) { return buttonStyle == 1 ? "&Yes" : "&OK"; }
+const char* InputCancelCaption(int buttonStyle) { return buttonStyle == 1 ? "&No" : "&Cancel"; }
+
 const char* SameFileSourceLabel(bool isMove) { return isMove ? "移動元" : "コピー元"; }
 const char* SameFileTargetLabel(bool isMove) { return isMove ? "移動先" : "コピー先"; }
 

@@ -68,11 +68,18 @@ struct TPromptReply {
     bool sameForAll = false;  // the box's state at the end (pkFailure: "always ignore")
 };
 
+// The one-line input (also asked by other parts of the program): Enter
+// closes it with OK only when the text is not empty, Esc cancels.
 struct TNameInput {
     std::string caption, label, initial;
     int maxLength = 0;
-    int buttonStyle = 0;
+    int buttonStyle = 0;       // 1: "&Yes"/"&No", else "&OK"/"&Cancel"
+    bool masked = false;       // shown as "*"
+    bool closeAtMax = false;   // closes by itself when the text reaches maxLength
 };
+const char* InputOkCaption(int buttonStyle);
+const char* InputCancelCaption(int buttonStyle);
+inline bool InputEnterCloses(const std::string& text) { return !text.empty(); }
 
 class TFileOpPrompts {
 public:

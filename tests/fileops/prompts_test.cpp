@@ -55,6 +55,12 @@ TEST(FileOpPrompts, TextsAndAnswers)
         EXPECT_EQ(s.boxOnlyWithSkip, c.boxOnlyWithSkip);
     }
     EXPECT_TRUE(PromptSpec(pkCopyError).centredOnScreen);
+    EXPECT_STREQ(InputOkCaption(1), "&Yes");
+    EXPECT_STREQ(InputCancelCaption(1), "&No");
+    EXPECT_STREQ(InputOkCaption(0), "&OK");
+    EXPECT_STREQ(InputCancelCaption(2), "&Cancel");
+    EXPECT_FALSE(InputEnterCloses(""));
+    EXPECT_TRUE(InputEnterCloses("a"));
     EXPECT_STREQ(SameFileSourceLabel(false), "コピー元");
     EXPECT_STREQ(SameFileTargetLabel(true), "移動先");
 }
