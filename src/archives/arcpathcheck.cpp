@@ -1,0 +1,184 @@
+#include "archives/arcpathcheck.h"
+
+#include "archives/zipreader.h"
+#include "platform/sjis.h"
+
+namespace {
+
+enum class TReading { Bytes, System, Strict };
+
+// Bytes of the character at i under one reading: byte by byte, by the
+// system's lead-byte table, or by the code page's strict rule (a lead byte
+// takes the next byte only when that is a valid trail byte).
+std::size_t CharLength(std::string_view s, std::size_t i, TReading how)
+{
+    if (how == TReading::Bytes || i + 1 >= s.size()) return 1;
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (how == TReading::System) return IsSjisLeadByte(b) ? 2 : 1;
+    unsigned char t = static_cast<unsigned char>(s[i + 1]);
+    return IsCp932LeadByte(b) && t >= 0x40 && t <= 0xFC && t != 0x7F ? 2 : 1;
+}
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+// "..", and names the system reads as "..": dots and blanks only, with at
+// least two dots (trailing dots and blanks are dropped by the system).
+bool IsParentLike(std::string_view comp)
+{
+    int dots = 0;
+    for (char c : comp) {
+        if (c == '.')
+            ++dots;
+        else if (c != ' ')
+            return false;
+    }
+    return dots >= 2;
+}
+
+TMemberHazard HazardUnder(std::string_view name, TReading how)
+{
+    if (name.size() >= 2 && IsSep(name[0]) && IsSep(name[1])) return TMemberHazard::Unc;
+    if (IsSep(name[0])) return TMemberHazard::Rooted;
+    std::string comp;
+    for (std::size_t i = 0; i <= name.size();) {
+        std::size_t n = i < name.size() ? CharLength(name, i, how) : 1;
+        if (i == name.size() || (n == 1 && IsSep(name[i]))) {
+            if (IsParentLike(comp)) return TMemberHazard::ParentStep;
+            comp.clear();
+            ++i;
+            continue;
+        }
+        if (n == 1 && name[i] == ':') return TMemberHazard::DriveOrStream;
+        comp.append(name, i, n);
+        i += n;
+    }
+    return TMemberHazard::None;
+}
+
+}  // namespace
+
+TMemberHazard MemberPathHazard(std::string_view name)
+{
+    if (name.empty()) return TMemberHazard::Empty;
+    for (TReading how : {TReading::Bytes, TReading::System, TReading::Strict}) {
+        TMemberHazard h = HazardUnder(name, how);
+        if (h != TMemberHazard::None) return h;
+    }
+    return TMemberHazard::None;
+}
+
+const char* MemberHazardText(TMemberHazard h)
+{
+    switch (h) {
+    case TMemberHazard::Empty: return "名前がありません";
+    case TMemberHazard::ParentStep: return "上位のフォルダを指しています";
+    case TMemberHazard::Rooted: return "ルートからのパスです";
+    case TMemberHazard::DriveOrStream: return "ドライブ名を含んでいます";
+    case TMemberHazard::Unc: return "ネットワークパスです";
+    default: return "";
+    }
+}
+
+std::string SafeExtractPath(std::string_view targetDir, std::string_view member)
+{
+    if (MemberPathHazard(member) != TMemberHazard::None) return {};
+    std::string rel;
+    for (std::size_t i = 0; i < member.size();) {
+        std::size_t n = SjisCharLength(member, i);
+        rel.append(n == 1 && member[i] == '/' ? std::string_view("\\") : member.substr(i, n));
+        i += n;
+    }
+    return SjisJoinPath(targetDir, rel);
+}
+
+bool FindHostileMembers(TArcLibrary& lib, const std::string& archivePath, std::vector<THostileMember>& found)
+{
+    HARC h = lib.OpenArchive(nullptr, archivePath.c_str(), arc_mode::kListBuiltin);
+    if (!h) return false;
+    TIndividualInfo info;
+    try {
+        for (int rc = lib.FindFirst(h, "*.*", &info); rc == 0; rc = lib.FindNext(h, &info)) {
+            std::string name(info.szFileName, strnlen(info.szFileName, sizeof info.szFileName));
+            TMemberHazard hz = MemberPathHazard(name);
+            if (hz != TMemberHazard::None) found.push_back({name, hz});
+        }
+    } catch (...) {
+        lib.CloseArchive(h);
+        throw;
+    }
+    lib.CloseArchive(h);
+    return true;
+}
+
+bool FindHostileZipMembers(const std::string& archivePath, std::vector<THostileMember>& found)
+{
+    TZipDirReader r;
+    if (!r.Open(archivePath)) return false;
+    for (bool more = r.First(); more; more = r.Next()) {
+        TMemberHazard hz = MemberPathHazard(r.Current().name);
+        if (hz != TMemberHazard::None) found.push_back({r.Current().name, hz});
+    }
+    return r.Status() == TZipStatus::Ok;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view line)
+{
+    std::vector<std::string> tokens;
+    std::string cur;
+    bool inQuotes = false, any = false;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t n = SjisCharLength(line, i);
+        char c = line[i];
+        if (n == 1 && c == '"') {
+            inQuotes = !inQuotes;
+            any = true;
+        } else if (n == 1 && (c == ' ' || c == '\t') && !inQuotes) {
+            if (any) tokens.push_back(std::move(cur));
+            cur.clear();
+            any = false;
+        } else {
+            cur.append(line, i, n);
+            any = true;
+        }
+        i += n;
+    }
+    if (any) tokens.push_back(std::move(cur));
+    return tokens;
+}
+
+std::string CommandArchivePath(std::string_view commandLine)
+{
+    std::vector<std::string> tokens = SplitCommandLine(commandLine);
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        if (t.empty() || t[0] == '-' || t[0] == '@') continue;
+        DWORD a = GetFileAttributesA(t.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return t;
+    }
+    return {};
+}
+
+int GuardedArchiverCommand(TArcLibrary& lib, HWND owner, const std::string& commandLine, std::string& output)
+{
+    output.clear();
+    std::string archive = CommandArchivePath(commandLine);
+    if (!archive.empty()) {
+        std::vector<THostileMember> hostile;
+        bool listed = false;
+        if (lib.Has(TArcExport::OpenArchive) && lib.Has(TArcExport::FindFirst) && lib.Has(TArcExport::FindNext) &&
+            lib.Has(TArcExport::CloseArchive))
+            listed = FindHostileMembers(lib, archive, hostile);
+        if (!listed) FindHostileZipMembers(archive, hostile);
+        if (!hostile.empty()) {
+            output = "展開先の外を指すファイル名があるため中止しました\r\n";
+            for (const THostileMember& m : hostile)
+                output += m.name + " : " + MemberHazardText(m.hazard) + "\r\n";
+            return kArcRefusedHostile;
+        }
+    }
+    std::string buffer(kArcOutputCapacity + 1, '\0');
+    int rc = lib.Command(owner, commandLine.c_str(), buffer.data(), kArcOutputCapacity);
+    buffer[kArcOutputCapacity] = '\0';
+    output.assign(buffer.c_str());
+    return rc;
+}
