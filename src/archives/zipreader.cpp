@@ -154,6 +154,7 @@ void TZipDirReader::Close()
     source_.reset();
     std::vector<unsigned char>().swap(dir_);
     next_ = 0;
+    read_ = expected_ = 0;
     located_ = false;
     status_ = TZipStatus::NotOpen;
     entry_ = TZipEntry{};
@@ -206,13 +207,22 @@ bool TZipDirReader::LocateDirectory()
         if (U32(r) != kEndSig) continue;
         std::uint64_t endPos = base + i;
         std::uint64_t dirSize = U32(r + 12), dirOffset = U32(r + 16);
+        std::uint64_t count = U16(r + 10);
         std::uint64_t candidates[4];
         int n = 0;
-        if (dirOffset == 0xFFFFFFFF && endPos >= 20) {
+        if ((dirOffset == 0xFFFFFFFF || count == 0xFFFF) && endPos >= 20) {
             unsigned char loc[20], end64[56];
             if (source_->ReadAt(endPos - 20, loc, 20) && U32(loc) == kZip64LocatorSig &&
-                source_->ReadAt(U64(loc + 8), end64, 56) && U32(end64) == kZip64EndSig)
-                candidates[n++] = U64(end64 + 48);
+                source_->ReadAt(U64(loc + 8), end64, 56) && U32(end64) == kZip64EndSig) {
+                count = U64(end64 + 32);
+                if (dirOffset == 0xFFFFFFFF) candidates[n++] = U64(end64 + 48);
+            }
+        }
+        expected_ = count;
+        if (count == 0 && dirSize == 0) {
+            // An empty archive: nothing but the end record.
+            dir_.clear();
+            return true;
         }
         candidates[n++] = dirOffset;
         if (executable) candidates[n++] = dirOffset + imageSize;
@@ -229,9 +239,12 @@ bool TZipDirReader::ParseAt()
     if (avail < kCentralSize || U32(dir_.data() + next_) != kCentralSig) {
         // The walk ends at the first byte that is not a directory record; a
         // record cut short by the end of the data is damage.
+        // A record cut short, or fewer records than the end record counts
+        // (the directory lost whole records), is damage.
         static const unsigned char sig[4] = {'P', 'K', 1, 2};
         if (avail > 0 && std::memcmp(dir_.data() + next_, sig, std::min<std::size_t>(avail, 4)) == 0)
             status_ = TZipStatus::Damaged;
+        if (read_ < expected_ && expected_ != 0xFFFF) status_ = TZipStatus::Damaged;
         return false;
     }
     const unsigned char* r = dir_.data() + next_;
@@ -261,6 +274,7 @@ bool TZipDirReader::ParseAt()
     // hold it stays 0 rather than wrapping round.
     if (e.encrypted) e.compSize = e.compSize >= 12 ? e.compSize - 12 : 0;
     entry_ = std::move(e);
+    ++read_;
     next_ += kCentralSize + nameLen + extraLen + commentLen;
     return true;
 }
@@ -280,6 +294,7 @@ bool TZipDirReader::First()
         located_ = true;
     }
     next_ = 0;
+    read_ = 0;
     return ParseAt();
 }
 

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<TByteSource> source_;
     std::vector<unsigned char> dir_;  // the central directory as read
     std::size_t next_ = 0;
+    std::uint64_t read_ = 0, expected_ = 0;  // records walked, records the end record counts
     bool located_ = false;
     TZipStatus status_ = TZipStatus::NotOpen;
     TZipEntry entry_;
