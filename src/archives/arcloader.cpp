@@ -100,8 +100,15 @@ HMODULE LoadArchiverLibrary(const std::string& fileName, DWORD& error)
         error = ERROR_MOD_NOT_FOUND;
         return nullptr;
     }
-    // Its own dependencies are looked for beside it.
-    HMODULE h = LoadLibraryExA(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // Its own dependencies are looked for beside it and in the system's
+    // directories, never in the current one; systems without these flags
+    // reject them, and then the older form (with the current directory
+    // taken out at start) is used.
+    const DWORD safeFlags = 0x00000100 /* LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR */ |
+                            0x00001000 /* LOAD_LIBRARY_SEARCH_DEFAULT_DIRS */;
+    HMODULE h = LoadLibraryExA(full.c_str(), nullptr, safeFlags);
+    if (!h && GetLastError() == ERROR_INVALID_PARAMETER)
+        h = LoadLibraryExA(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     error = h ? 0 : GetLastError();
     return h;
 }
