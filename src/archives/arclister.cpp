@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archives/arctreebuild.h"
 #include "archives/zipreader.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
@@ -155,6 +156,7 @@ TArcReadResult ReadZipTree(const std::string& archivePath, TUBoxArcList& tree, c
     TArcReadResult result;
     result.typeName = "ZIP";
     result.builtinReader = true;
+    TArcTreeBuilder builder;
     int count = 0;
     for (bool more = reader.First(); more; more = reader.Next()) {
         const TZipEntry& e = reader.Current();
@@ -168,7 +170,7 @@ TArcReadResult ReadZipTree(const std::string& archivePath, TUBoxArcList& tree, c
         d.lastWriteTime = FileTimeToDateTime(e.writeTime, 0);
         d.creationTime = d.lastAccessTime = DosToDateTime(e.dosDate, e.dosTime);
         d.isDirectory = EndsWithSeparator(e.name);
-        tree.AddPath(d.name, d);
+        builder.AddPath(d.name, d);
         ++count;
         if (options.progress) options.progress(count);
     }
@@ -176,6 +178,7 @@ TArcReadResult ReadZipTree(const std::string& archivePath, TUBoxArcList& tree, c
         return Fail(tree, TArcReadStatus::CannotOpen, CannotOpenMessage(archivePath));
     if (reader.Status() == TZipStatus::Damaged)
         return Fail(tree, TArcReadStatus::Damaged, archivePath + " は壊れています");
+    builder.MoveInto(tree);
     result.members = count;
     return result;
 }
@@ -224,6 +227,7 @@ TArcReadResult ReadArchiveTree(TArcLibraries& libraries, int arcType, const std:
         bool compEx = lib.Has(TArcExport::QueryFunctionList) && lib.Has(TArcExport::GetCompressedSizeEx) &&
                       lib.QueryFunctionList(arc_func::kGetCompressedSizeEx);
         TIndividualInfo info;
+        TArcTreeBuilder builder;
         int count = 0;
         for (int rc = lib.FindFirst(h, wildcard, &info); rc == 0; rc = lib.FindNext(h, &info)) {
             info.szFileName[sizeof info.szFileName - 1] = '\0';
@@ -241,10 +245,11 @@ TArcReadResult ReadArchiveTree(TArcLibraries& libraries, int arcType, const std:
             if (sizesEx && lib.GetOriginalSizeEx(h, &v)) d.size = static_cast<std::int64_t>(v);
             if (compEx && lib.GetCompressedSizeEx(h, &v)) d.compSize = static_cast<std::int64_t>(v);
             if (arcType == arc_type::kBga && d.method == "-gzip-") result.typeName = "GZA";
-            tree.AddPath(d.name, d);
+            builder.AddPath(d.name, d);
             ++count;
             if (options.progress) options.progress(count);
         }
+        builder.MoveInto(tree);
         result.members = count;
     } catch (const EPanArchiveError& e) {
         return Fail(tree, TArcReadStatus::LibraryError, e.what());

@@ -107,6 +107,15 @@ public:
             index = IndexOf(text);
             return index >= 0;
         }
+        // Lists are mostly filled in order (an archive lists its members
+        // sorted): the last string first, so that costs one comparison.
+        if (!items_.empty()) {
+            int last = compare_(items_.back().text, text);
+            if (last <= 0) {
+                index = Count() - (last == 0 ? 1 : 0);
+                return last == 0;
+            }
+        }
         auto it = std::lower_bound(items_.begin(), items_.end(), text,
                                    [this](const TItem& a, std::string_view b) { return compare_(a.text, b) < 0; });
         index = static_cast<int>(it - items_.begin());
