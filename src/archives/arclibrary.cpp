@@ -3,6 +3,7 @@
 #include <set>
 
 #include "archives/arcloader.h"
+#include "archives/unzipcmds.h"
 #include "archives/zipreader.h"
 #include "panes/pathutils.h"
 #include "platform/syserror.h"
@@ -122,7 +123,13 @@ public:
     BOOL GetRunning() override
     {
         if (!Loaded()) RaiseMissing("GetRunning");
-        return FALSE;
+        return UnzipCommands().Running();
+    }
+    int Command(HWND owner, const char* commandLine, char* output, DWORD size) override
+    {
+        if (!Loaded()) RaiseMissing("");
+        auto wiz = As<TWizSingleEntryUnzip>(Export("Wiz_SingleEntryUnzip"));
+        return UnzipCommands().Run(wiz, owner, commandLine, output, static_cast<int>(size));
     }
     HARC OpenArchive(HWND, const char* path, DWORD) override
     {

@@ -380,11 +380,62 @@ __declspec(dllexport) const unsigned char* WINAPI UzpVersion(void)
     return version;
 }
 
-__declspec(dllexport) int WINAPI Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfnv, void* opts,
-                                                      void* callbacks)
+#pragma pack(push, 1)
+typedef struct {
+    int f[15];
+    const char* zip;
+    const char* dir;
+} DCL;
+typedef struct {
+    int(WINAPI* print)(LPSTR, unsigned long);
+    void(WINAPI* sound)(void);
+    int(WINAPI* replace)(LPSTR);
+    int(WINAPI* password)(LPSTR, int, LPCSTR, LPCSTR);
+    void(WINAPI* message)(unsigned long, unsigned long, unsigned, unsigned, unsigned, unsigned, unsigned, unsigned,
+                          char, LPCSTR, LPCSTR, unsigned long, char);
+    int(WINAPI* service)(LPCSTR, unsigned long);
+    char filled[18];
+} USERFUNCTIONS;
+#pragma pack(pop)
+
+/* Logs the option record and the name lists, then drives the callbacks by
+   the script in VELK_ARCDOUBLE_SCRIPT: items separated by ";", each
+   print:TEXT, replace:NAME, password:NAME, service:NAME or message:NAME,
+   with every answer logged. Answers VELK_ARCDOUBLE_RESULT (default 0). */
+__declspec(dllexport) int WINAPI Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfnv, DCL* dcl,
+                                                      USERFUNCTIONS* fn)
 {
-    (void)ifnv, (void)xfnv, (void)opts, (void)callbacks;
-    Log("Wiz_SingleEntryUnzip %d %d", ifnc, xfnc);
-    return 0;
+    char line[1024];
+    int len = 0;
+    for (int i = 0; i < 15; ++i) len += _snprintf(line + len, sizeof line - len - 1, "%d ", dcl->f[i]);
+    Log("Wiz_SingleEntryUnzip dcl %szip=%s dir=%s", line, dcl->zip ? dcl->zip : "(null)",
+        dcl->dir ? dcl->dir : "(null)");
+    for (int i = 0; i < ifnc; ++i) Log("include %s", ifnv[i]);
+    for (int i = 0; i < xfnc; ++i) Log("exclude %s", xfnv[i]);
+    char script[2048];
+    DWORD n = GetEnvironmentVariableA("VELK_ARCDOUBLE_SCRIPT", script, sizeof script);
+    if (n > 0 && n < sizeof script) {
+        for (char* item = strtok(script, ";"); item; item = strtok(NULL, ";")) {
+            char* arg = strchr(item, ':');
+            if (!arg) continue;
+            *arg++ = 0;
+            if (strcmp(item, "print") == 0) {
+                int rc = fn->print(arg, (unsigned long)strlen(arg));
+                Log("print -> %d", rc);
+            } else if (strcmp(item, "replace") == 0) {
+                Log("replace %s -> %d", arg, fn->replace(arg));
+            } else if (strcmp(item, "password") == 0) {
+                char buf[8] = "unset";
+                int rc = fn->password(buf, sizeof buf, "Enter password:", arg);
+                Log("password %s -> %d [%s]", arg, rc, buf);
+            } else if (strcmp(item, "service") == 0) {
+                Log("service %s -> %d", arg, fn->service(arg, 4096));
+            } else if (strcmp(item, "message") == 0) {
+                fn->message(1234, 567, 54, 5, 6, 24, 7, 8, '*', arg, "Defl:N", 0xABCDEF12ul, 0);
+            }
+        }
+    }
+    if (fn->sound) fn->sound();
+    return EnvInt("VELK_ARCDOUBLE_RESULT", 0);
 }
 #endif
