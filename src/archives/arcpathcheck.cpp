@@ -91,23 +91,43 @@ std::string SafeExtractPath(std::string_view targetDir, std::string_view member)
     return SjisJoinPath(targetDir, rel);
 }
 
-bool FindHostileMembers(TArcLibrary& lib, const std::string& archivePath, std::vector<THostileMember>& found)
+bool LibraryListCalls(TArcLibrary& lib, TArcListCalls& calls)
 {
-    HARC h = lib.OpenArchive(nullptr, archivePath.c_str(), arc_mode::kListBuiltin);
+    bool builtin = lib.Spec().id == TArcLibId::InfoUnzip && lib.Loaded();
+    if (!builtin && !(lib.Has(TArcExport::OpenArchive) && lib.Has(TArcExport::FindFirst) &&
+                      lib.Has(TArcExport::FindNext) && lib.Has(TArcExport::CloseArchive)))
+        return false;
+    calls.open = [&lib](HWND w, const char* p, DWORD m) { return lib.OpenArchive(w, p, m); };
+    calls.first = [&lib](HARC h, const char* wild, TIndividualInfo* i) { return lib.FindFirst(h, wild, i); };
+    calls.next = [&lib](HARC h, TIndividualInfo* i) { return lib.FindNext(h, i); };
+    calls.close = [&lib](HARC h) { return lib.CloseArchive(h); };
+    return true;
+}
+
+bool FindHostileMembers(const TArcListCalls& calls, const std::string& archivePath,
+                        std::vector<THostileMember>& found)
+{
+    HARC h = calls.open(nullptr, archivePath.c_str(), arc_mode::kListBuiltin);
     if (!h) return false;
     TIndividualInfo info;
     try {
-        for (int rc = lib.FindFirst(h, "*.*", &info); rc == 0; rc = lib.FindNext(h, &info)) {
+        for (int rc = calls.first(h, "*.*", &info); rc == 0; rc = calls.next(h, &info)) {
             std::string name(info.szFileName, strnlen(info.szFileName, sizeof info.szFileName));
             TMemberHazard hz = MemberPathHazard(name);
             if (hz != TMemberHazard::None) found.push_back({name, hz});
         }
     } catch (...) {
-        lib.CloseArchive(h);
+        calls.close(h);
         throw;
     }
-    lib.CloseArchive(h);
+    calls.close(h);
     return true;
+}
+
+bool FindHostileMembers(TArcLibrary& lib, const std::string& archivePath, std::vector<THostileMember>& found)
+{
+    TArcListCalls calls;
+    return LibraryListCalls(lib, calls) && FindHostileMembers(calls, archivePath, found);
 }
 
 bool FindHostileZipMembers(const std::string& archivePath, std::vector<THostileMember>& found)
@@ -158,27 +178,32 @@ std::string CommandArchivePath(std::string_view commandLine)
     return {};
 }
 
-int GuardedArchiverCommand(TArcLibrary& lib, HWND owner, const std::string& commandLine, std::string& output)
+int GuardedCommand(const TArcListCalls* calls, const std::function<int(char*, DWORD)>& command,
+                   const std::string& commandLine, std::string& output)
 {
     output.clear();
     std::string archive = CommandArchivePath(commandLine);
     if (!archive.empty()) {
         std::vector<THostileMember> hostile;
-        bool listed = false;
-        if (lib.Has(TArcExport::OpenArchive) && lib.Has(TArcExport::FindFirst) && lib.Has(TArcExport::FindNext) &&
-            lib.Has(TArcExport::CloseArchive))
-            listed = FindHostileMembers(lib, archive, hostile);
-        if (!listed) FindHostileZipMembers(archive, hostile);
+        if (!calls || !FindHostileMembers(*calls, archive, hostile)) FindHostileZipMembers(archive, hostile);
         if (!hostile.empty()) {
             output = "展開先の外を指すファイル名があるため中止しました\r\n";
-            for (const THostileMember& m : hostile)
-                output += m.name + " : " + MemberHazardText(m.hazard) + "\r\n";
+            for (const THostileMember& m : hostile) output += m.name + " : " + MemberHazardText(m.hazard) + "\r\n";
             return kArcRefusedHostile;
         }
     }
     std::string buffer(kArcOutputCapacity + 1, '\0');
-    int rc = lib.Command(owner, commandLine.c_str(), buffer.data(), kArcOutputCapacity);
+    int rc = command(buffer.data(), kArcOutputCapacity);
     buffer[kArcOutputCapacity] = '\0';
     output.assign(buffer.c_str());
     return rc;
+}
+
+int GuardedArchiverCommand(TArcLibrary& lib, HWND owner, const std::string& commandLine, std::string& output)
+{
+    TArcListCalls calls;
+    bool listable = LibraryListCalls(lib, calls);
+    return GuardedCommand(listable ? &calls : nullptr,
+                          [&](char* buf, DWORD size) { return lib.Command(owner, commandLine.c_str(), buf, size); },
+                          commandLine, output);
 }

@@ -5,6 +5,7 @@
 // library that reads the name byte by byte would take as separators).
 // Such members are refused before any library is asked to extract.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,18 @@ std::string CommandArchivePath(std::string_view commandLine);
 // Tokens split at blanks outside double quotes, quotes removed.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The listing calls of a library, however it offers them.
+struct TArcListCalls {
+    std::function<HARC(HWND, const char*, DWORD)> open;
+    std::function<int(HARC, const char*, TIndividualInfo*)> first;
+    std::function<int(HARC, TIndividualInfo*)> next;
+    std::function<int(HARC)> close;
+};
+// Those of a loaded library; false when it lacks any of them.
+bool LibraryListCalls(TArcLibrary& lib, TArcListCalls& calls);
+bool FindHostileMembers(const TArcListCalls& calls, const std::string& archivePath,
+                        std::vector<THostileMember>& found);
+
 // What the guard answers for a command refused for hostile members.
 constexpr int kArcRefusedHostile = -1;
 
@@ -46,3 +59,7 @@ constexpr int kArcRefusedHostile = -1;
 // library, the result is kArcRefusedHostile and the output names the
 // members. Otherwise the library's answer and its output text.
 int GuardedArchiverCommand(TArcLibrary& lib, HWND owner, const std::string& commandLine, std::string& output);
+// The same for any command entry: calls (when given) list the archive, or
+// else the built-in ZIP reader judges it.
+int GuardedCommand(const TArcListCalls* calls, const std::function<int(char*, DWORD)>& command,
+                   const std::string& commandLine, std::string& output);
