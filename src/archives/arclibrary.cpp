@@ -378,6 +378,51 @@ protected:
 
 }  // namespace
 
+namespace {
+
+const TArcLibSpec kInfoZip32Spec = {TArcLibId::Zip, "ZIP32.DLL", "InfoZip", "Info-ZIP ZIP32.DLL", 230, false, {},
+                                    {"ZpInit", "ZpSetOptions", "ZpGetOptions", "ZpArchive"}, RaiseEInfoZip};
+
+class TInfoZip32Library : public TArcLibrary {
+public:
+    using TArcLibrary::TArcLibrary;
+    int GetVersion() override
+    {
+        if (!Loaded()) RaiseMissing("GetVersion");
+        return version_;
+    }
+
+protected:
+    int ReadVersionForLoad() override
+    {
+        FARPROC f = GetProcAddress(module_, "ZpVersion");
+        if (!f) Raise(TArcErrorKind::VersionError, "Info-ZIP ZIP32.DLLのバージョンをチェックできません");
+        // The library fills a record of the caller's; its Zip version bytes
+        // lie at offsets 48 to 50. The first field is the record's length.
+        unsigned char record[64] = {};
+        record[0] = 60;
+        As<void(WINAPI*)(unsigned char*)>(f)(record);
+        version_ = record[48] * 100 + record[49] * 10 + record[50];
+        return version_;
+    }
+
+private:
+    int version_ = 0;
+};
+
+}  // namespace
+
+TArcLibrary& InfoZip32Library()
+{
+    static TInfoZip32Library library(kInfoZip32Spec);
+    return library;
+}
+
+void LoadInfoZip32AtStart(bool alwaysLoaded)
+{
+    if (alwaysLoaded) InfoZip32Library().TryEnsureLoaded();
+}
+
 TArcLibraries::TArcLibraries()
 {
     for (int i = 1; i <= kArcLibCount; ++i) {

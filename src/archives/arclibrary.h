@@ -124,6 +124,13 @@ protected:
 // anything else, 5 windll_unzip, 6 Wiz_SingleEntryUnzip.
 int UnzipFlavour();
 
+// Info-ZIP's ZIP32.DLL: only loaded and held (its version read, ZpInit,
+// ZpSetOptions, ZpGetOptions and ZpArchive looked up), when the settings
+// ask for it at start; unloaded when the main window closes.
+TArcLibrary& InfoZip32Library();
+// At start: loads it when alwaysLoaded is set; a failure is ignored.
+void LoadInfoZip32AtStart(bool alwaysLoaded);
+
 // The fifteen libraries of the process, each in the unloaded state until
 // asked for.
 class TArcLibraries {

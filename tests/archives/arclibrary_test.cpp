@@ -227,6 +227,28 @@ TEST_F(ArcLibrary, UnloadByNumber)
     EXPECT_FALSE(libs_.Get(TArcLibId::Cab).Loaded());
 }
 
+TEST_F(ArcLibrary, InfoZipZip32IsOnlyLoadedAndHeld)
+{
+    TArcLibrary& zip = InfoZip32Library();
+    LoadInfoZip32AtStart(true);
+    EXPECT_FALSE(zip.Loaded()) << "a failed load at start is ignored";
+    env_.Install("arcdouble_infozip32.dll", "ZIP32.DLL");
+    LoadInfoZip32AtStart(false);
+    EXPECT_FALSE(zip.Loaded());
+    LoadInfoZip32AtStart(true);
+    ASSERT_TRUE(zip.Loaded());
+    EXPECT_EQ(zip.GetVersion(), 231);
+    EXPECT_NE(zip.Export("ZpArchive"), nullptr);
+    EXPECT_EQ(Raised<EInfoZipNoImplement>([&] { zip.Export("ZpSetOptions"); }), "ZpSetOptionsは使えない");
+    EXPECT_EQ(Raised<EInfoZipAlreadyLoaded>([&] { zip.Load(); }), "既にInfo-ZIP ZIP32.DLLはロードされています");
+    zip.Unload();
+    SetDoubleEnv("VELK_ARCDOUBLE_VERSION", "229");
+    EXPECT_EQ(Raised<EInfoZipVersionError>([&] { zip.Load(); }), "Info-ZIP ZIP32.DLL ver 2.30以降を使用してください");
+    env_.Install("arcdouble_Unlha.dll", "ZIP32.DLL");
+    EXPECT_EQ(Raised<EInfoZipVersionError>([&] { zip.Load(); }), "Info-ZIP ZIP32.DLLのバージョンをチェックできません");
+    EXPECT_FALSE(zip.Loaded());
+}
+
 TEST(ArcVersionText, TwoDigitsAfterThePoint)
 {
     const std::pair<int, const char*> cases[] = {{128, "1.28"}, {9, "0.09"}, {50, "0.50"}, {542, "5.42"},

@@ -152,7 +152,7 @@ static void Fill(ARC* a, const unsigned char* r, INDIVIDUALINFO* info)
 
 /* ---- exports ---- */
 
-#ifndef ARCDOUBLE_INFOZIP
+#if !defined(ARCDOUBLE_INFOZIP) && !defined(ARCDOUBLE_INFOZIP32)
 #ifndef ARCDOUBLE_NOVERSION
 DLLEXP WORD API NAME(GetVersion)(void)
 {
@@ -366,6 +366,18 @@ DLLEXP BOOL API NAME(SetUnicodeMode)(BOOL on)
     return TRUE;
 }
 #endif /* ARCDOUBLE_MINIMAL */
+
+#elif defined(ARCDOUBLE_INFOZIP32) /* Info-ZIP's ZIP32.DLL: version and the entries looked up */
+__declspec(dllexport) void WINAPI ZpVersion(unsigned char* record)
+{
+    int v = EnvInt("VELK_ARCDOUBLE_VERSION", 231);
+    Log("ZpVersion length=%u", record[0]);
+    record[48] = (unsigned char)(v / 100);
+    record[49] = (unsigned char)(v / 10 % 10);
+    record[50] = (unsigned char)(v % 10);
+}
+__declspec(dllexport) int WINAPI ZpInit(void* functions) { (void)functions; Log("ZpInit"); return 1; }
+__declspec(dllexport) int WINAPI ZpArchive(void* c) { (void)c; Log("ZpArchive"); return 0; }
 
 #else /* ARCDOUBLE_INFOZIP: the Info-ZIP flavour's version and extraction entries */
 static unsigned char version[32] = {0};
