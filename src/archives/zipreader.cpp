@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/sjis.h"
+
 namespace {
 
 constexpr std::uint32_t kCentralSig = 0x02014B50, kEndSig = 0x06054B50, kZip64LocatorSig = 0x07064B50,
@@ -365,7 +367,13 @@ void FillIndividualInfo(const TZipEntry& e, TIndividualInfo& info)
     info.wRatio = static_cast<std::uint16_t>(RatioPerMille(static_cast<std::int64_t>(e.size), saved));
     info.wDate = e.dosDate;
     info.wTime = e.dosTime;
-    std::size_t n = std::min<std::size_t>(e.name.size(), 256);
+    // At most 256 bytes of the name, never half a double-byte character.
+    std::size_t n = 0;
+    while (n < e.name.size()) {
+        std::size_t len = SjisCharLength(e.name, n);
+        if (n + len > 256) break;
+        n += len;
+    }
     std::memcpy(info.szFileName, e.name.data(), n);
     std::string attr = ZipAttributeText(e.externalAttributes, e.encrypted);
     std::memcpy(info.szAttribute, attr.data(), attr.size());

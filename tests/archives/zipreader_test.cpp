@@ -154,6 +154,11 @@ TEST(ZipReader, LongNamesAreCutIntoTheRecord)
     ASSERT_EQ(r.FindFirst(info), 0);
     EXPECT_EQ(Text(info.szFileName, 513), name.substr(0, 256));
     EXPECT_EQ(r.Current().name, name);
+    // A double-byte character across the 256th byte is left out whole.
+    std::string sjis = std::string(255, 'n') + "\x95\\tail";
+    r.Open(MakeMemorySource(BuildZip({{sjis, "x"}})));
+    ASSERT_EQ(r.FindFirst(info), 0);
+    EXPECT_EQ(Text(info.szFileName, 513), std::string(255, 'n'));
 }
 
 TEST(ZipReader, ExtendedTimestampOnlyWhenLongEnough)
