@@ -188,19 +188,16 @@ TArcReadResult ReadArchiveTree(TArcLibraries& libraries, int arcType, const std:
 {
     TArcLibId id;
     if (!ArcTypeLibrary(arcType, id)) return Fail(tree, TArcReadStatus::BadType, "");
-    if (arcType == arc_type::kZip) {
-        // The Info-ZIP flavour lists through the program's own reader, and
-        // so does a machine without any listing UNZIP32.DLL.
-        TArcLibrary& unzip = libraries.Get(TArcLibId::Unzip);
-        if (libraries.Get(TArcLibId::InfoUnzip).Loaded() || (!unzip.Loaded() && !unzip.TryEnsureLoaded()))
-            return ReadZipTree(archivePath, tree, options);
-        unzip.Unload();  // loaded only to see that it can be; loaded again below
-    }
     TArcLibrary& lib = libraries.Get(id);
+    bool wasLoaded = lib.Loaded();
+    // The Info-ZIP flavour lists through the program's own reader, and so
+    // does a machine without any listing UNZIP32.DLL.
+    if (arcType == arc_type::kZip &&
+        (libraries.Get(TArcLibId::InfoUnzip).Loaded() || (!wasLoaded && !lib.TryEnsureLoaded())))
+        return ReadZipTree(archivePath, tree, options);
     TCriticalErrorsOff quiet;
     tree.Clear();
-    bool wasLoaded = lib.Loaded();
-    if (!wasLoaded) {
+    if (!lib.Loaded()) {
         try {
             lib.Load();
         } catch (const EPanArchiveError& e) {

@@ -166,24 +166,24 @@ std::vector<std::string> SplitCommandLine(std::string_view line)
     return tokens;
 }
 
-std::string CommandArchivePath(std::string_view commandLine)
+std::vector<std::string> CommandFilePaths(std::string_view commandLine)
 {
-    std::vector<std::string> tokens = SplitCommandLine(commandLine);
-    for (std::size_t i = 1; i < tokens.size(); ++i) {
-        const std::string& t = tokens[i];
+    std::vector<std::string> files;
+    for (const std::string& t : SplitCommandLine(commandLine)) {
         if (t.empty() || t[0] == '-' || t[0] == '@') continue;
         DWORD a = GetFileAttributesA(t.c_str());
-        if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) return t;
+        if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(t);
     }
-    return {};
+    return files;
 }
 
 int GuardedCommand(const TArcListCalls* calls, const std::function<int(char*, DWORD)>& command,
                    const std::string& commandLine, std::string& output)
 {
     output.clear();
-    std::string archive = CommandArchivePath(commandLine);
-    if (!archive.empty()) {
+    // Which of the files named is the archive is the library's reading of
+    // its command line: every one that lists as an archive is judged.
+    for (const std::string& archive : CommandFilePaths(commandLine)) {
         std::vector<THostileMember> hostile;
         if (!calls || !FindHostileMembers(*calls, archive, hostile)) FindHostileZipMembers(archive, hostile);
         if (!hostile.empty()) {

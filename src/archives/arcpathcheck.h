@@ -33,9 +33,9 @@ bool FindHostileMembers(TArcLibrary& lib, const std::string& archivePath, std::v
 // The same through the built-in ZIP reader.
 bool FindHostileZipMembers(const std::string& archivePath, std::vector<THostileMember>& found);
 
-// The archive a command line names: the first token after the command word
-// that is not an option and names an existing file. Empty when none.
-std::string CommandArchivePath(std::string_view commandLine);
+// The files a command line names: every token that is not an option or a
+// response file and names an existing file (the archive among them).
+std::vector<std::string> CommandFilePaths(std::string_view commandLine);
 // Tokens split at blanks outside double quotes, quotes removed.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 

@@ -119,11 +119,17 @@ TEST_F(ArcExtractGuard, HostileArchivesAreRefusedBeforeTheLibraryIsAsked)
         EXPECT_FALSE(PathExists(env_.Work().File("escaped.txt")));
         EXPECT_FALSE(PathExists(target_ + "\\fine.txt")) << "nothing of a refused archive is written";
     }
+    // Every file the line names is judged, not only the first one.
+    std::string plain = env_.Work().File("notes.txt");
+    WriteBytes(plain, "plain text");
+    std::string output;
+    EXPECT_EQ(GuardedArchiverCommand(lib(), nullptr, "x " + plain + " " + Archive("../x") + " " + target_ + "\\",
+                                     output),
+              kArcRefusedHostile);
     // The built-in reader judges archives the library cannot list.
     lib().Unload();
     env_.Install("arcdouble_Unlha_minimal.dll", "UNLHA32.DLL");
     ASSERT_TRUE(lib().TryEnsureLoaded());
-    std::string output;
     EXPECT_EQ(GuardedArchiverCommand(lib(), nullptr, "x " + Archive("..\\x") + " " + target_ + "\\", output),
               kArcRefusedHostile);
 }
