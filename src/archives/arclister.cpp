@@ -278,3 +278,31 @@ bool ListArchiveLevel(const TUBoxArcList& tree, std::string_view innerPath, cons
     }
     return true;
 }
+
+int ArchiveTypeBySignature(const std::string& path)
+{
+    auto src = OpenFileSource(path);
+    if (!src) return 0;
+    unsigned char h[512] = {};
+    std::uint64_t size = src->Size();
+    std::uint32_t n = static_cast<std::uint32_t>(size < sizeof h ? size : sizeof h);
+    if (n == 0 || !src->ReadAt(0, h, n)) return 0;
+    auto at = [&](std::size_t off, std::string_view sig) {
+        return off + sig.size() <= n && std::memcmp(h + off, sig.data(), sig.size()) == 0;
+    };
+    if (at(0, "PK\x03\x04") || at(0, "PK\x05\x06")) return arc_type::kZip;
+    if (n >= 7 && h[2] == '-' && h[3] == 'l' && (h[4] == 'h' || h[4] == 'z') && h[6] == '-') return arc_type::kLzh;
+    if (at(0, "Rar!\x1A\x07")) return arc_type::kRar;
+    if (at(0, std::string_view("7z\xBC\xAF\x27\x1C", 6))) return arc_type::kSevenZip;
+    if (at(0, "MSCF")) return arc_type::kCab;
+    if (at(0, "\x60\xEA")) return arc_type::kArj;
+    if (at(257, "ustar") || at(0, "\x1F\x8B") || at(0, "BZh") || at(0, "\x1F\x9D")) return arc_type::kTar;
+    unsigned char iso[5];
+    if (src->ReadAt(0x8001, iso, 5) && std::memcmp(iso, "CD001", 5) == 0) return arc_type::kIso;
+    if (at(0, "MZ") || at(0, "ZM")) {
+        TZipDirReader zip;
+        zip.Open(std::move(src));
+        if (zip.First() || zip.Status() == TZipStatus::Ok) return arc_type::kZip;
+    }
+    return 0;
+}

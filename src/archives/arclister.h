@@ -74,3 +74,8 @@ bool ListArchiveLevel(const TUBoxArcList& tree, std::string_view innerPath, cons
 TArcEntryData ArcEntryFromRecord(const TIndividualInfo& info, int arcType, int listIndex);
 // The directory test of each type.
 bool ArcRecordIsDirectory(const TIndividualInfo& info, int arcType);
+
+// The pane's archive type of a file by its first bytes (a self-extracting
+// ZIP by its directory); 0 when it is none the program knows. BGA and GCA
+// archives are left to their libraries' own checks.
+int ArchiveTypeBySignature(const std::string& path);

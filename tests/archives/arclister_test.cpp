@@ -235,3 +235,41 @@ TEST_F(ArcLister, OneDirectoryIntoThePaneWithItsFilter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArchiveTypeBySignature, KnownKindsByTheirFirstBytes)
+{
+    TTempDir dir;
+    std::string tar(512, '\0');
+    tar.replace(257, 5, "ustar");
+    std::string iso(0x8010, '\0');
+    iso.replace(0x8001, 5, "CD001");
+    const std::pair<std::string, int> cases[] = {
+        {BuildZip({{"a", "b"}}), arc_type::kZip},
+        {BuildZip({}), arc_type::kZip},
+        {BuildZip({{"a", "b"}}, {"", MzStub(2000), false}), arc_type::kZip},
+        {MzStub(2000) + "no archive here", 0},
+        {std::string("\x20\x00-lh5-", 7) + std::string(30, 'x'), arc_type::kLzh},
+        {std::string("\x20\x00-lhd-", 7), arc_type::kLzh},
+        {"Rar!\x1A\x07\x00rest", arc_type::kRar},
+        {std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8), arc_type::kSevenZip},
+        {"MSCF\0\0\0\0", arc_type::kCab},
+        {"\x60\xEA\x29\x00", arc_type::kArj},
+        {tar, arc_type::kTar},
+        {"\x1F\x8B\x08\x00", arc_type::kTar},
+        {"BZh91AY&SY", arc_type::kTar},
+        {iso, arc_type::kIso},
+        {"plain text", 0},
+        {"", 0},
+    };
+    int i = 0;
+    for (const auto& [bytes, type] : cases) {
+        std::string path = dir.File("f" + std::to_string(i++));
+        WriteBytes(path, bytes);
+        EXPECT_EQ(ArchiveTypeBySignature(path), type) << i - 1;
+    }
+    EXPECT_EQ(ArchiveTypeBySignature(dir.File("missing")), 0);
+}
+
+}  // namespace
