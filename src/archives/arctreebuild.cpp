@@ -81,7 +81,8 @@ void TArcTreeBuilder::Fill(TLevel& level, TUBoxArcList& out)
     std::sort(order.begin(), order.end(), [](const TNode* a, const TNode* b) { return a->key < b->key; });
     for (TNode* n : order) {
         if (n->info->Children && n->children) Fill(*n->children, *n->info->Children);
-        out.Add(std::move(n->name), std::move(n->info));
+        // Keys sort as the level's comparison does and are distinct.
+        out.AppendInOrder(std::move(n->name), std::move(n->info));
     }
 }
 

@@ -86,6 +86,14 @@ public:
         items_.insert(items_.begin() + at, TItem{std::move(text), std::move(object)});
         return at;
     }
+    // Appends a string that the caller knows to sort after every string the
+    // list holds (a list filled from data sorted by the same comparison):
+    // no comparison is made.
+    int AppendInOrder(std::string text, T object = T{})
+    {
+        items_.push_back(TItem{std::move(text), std::move(object)});
+        return Count() - 1;
+    }
     void Insert(int i, std::string text, T object = T{})
     {
         if (sorted_) throw std::logic_error("cannot insert into a sorted list");
