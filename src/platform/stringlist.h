@@ -86,6 +86,14 @@ public:
         items_.insert(items_.begin() + at, TItem{std::move(text), std::move(object)});
         return at;
     }
+    // Appends a string that the caller knows to sort after every string the
+    // list holds (a list filled from data sorted by the same comparison):
+    // no comparison is made.
+    int AppendInOrder(std::string text, T object = T{})
+    {
+        items_.push_back(TItem{std::move(text), std::move(object)});
+        return Count() - 1;
+    }
     void Insert(int i, std::string text, T object = T{})
     {
         if (sorted_) throw std::logic_error("cannot insert into a sorted list");
@@ -106,6 +114,15 @@ public:
         if (!sorted_) {
             index = IndexOf(text);
             return index >= 0;
+        }
+        // Lists are mostly filled in order (an archive lists its members
+        // sorted): the last string first, so that costs one comparison.
+        if (!items_.empty()) {
+            int last = compare_(items_.back().text, text);
+            if (last <= 0) {
+                index = Count() - (last == 0 ? 1 : 0);
+                return last == 0;
+            }
         }
         auto it = std::lower_bound(items_.begin(), items_.end(), text,
                                    [this](const TItem& a, std::string_view b) { return compare_(a.text, b) < 0; });
