@@ -9,9 +9,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 // W: a whole array of either type, resolved when it is used.
 struct TAnyArray {
     bool strings;

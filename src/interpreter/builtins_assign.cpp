@@ -3,9 +3,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 void SetNum(TKeySrc& vtl, TInitDatas& rec)
 {
     TVarRef target = vtl.ReadNumRef(rec);
@@ -60,14 +57,14 @@ void AddStr(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetNum"), SetNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "CalcNum"), CalcNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "NotNum"), NotNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "IncNum"), IncNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "DecNum"), DecNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetResult"), SetResult);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetStr"), SetStr);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "AddStr"), AddStr);
+    t.SetProcedure(ProcId("SetNum"), SetNum);
+    t.SetProcedure(ProcId("CalcNum"), CalcNum);
+    t.SetProcedure(ProcId("NotNum"), NotNum);
+    t.SetProcedure(ProcId("IncNum"), IncNum);
+    t.SetProcedure(ProcId("DecNum"), DecNum);
+    t.SetProcedure(ProcId("SetResult"), SetResult);
+    t.SetProcedure(ProcId("SetStr"), SetStr);
+    t.SetProcedure(ProcId("AddStr"), AddStr);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -9,9 +9,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 constexpr std::int64_t kNoText = -1;
 constexpr std::int64_t kUnreachable = -10;
 

@@ -3,9 +3,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 void Break(TKeySrc&, TInitDatas&) { throw EExitSentence(); }
 void Exit(TKeySrc&, TInitDatas&) { throw EExitVTL(); }
 void ExitLoop(TKeySrc&, TInitDatas&) { throw EExitLoop(); }
@@ -48,13 +45,13 @@ void ReturnBool(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Break"), Break);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Exit"), Exit);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ExitLoop"), ExitLoop);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ExitProc"), ExitProc);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Return"), Return);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Continue"), Continue);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Raise"), Raise);
+    t.SetProcedure(ProcId("Break"), Break);
+    t.SetProcedure(ProcId("Exit"), Exit);
+    t.SetProcedure(ProcId("ExitLoop"), ExitLoop);
+    t.SetProcedure(ProcId("ExitProc"), ExitProc);
+    t.SetProcedure(ProcId("Return"), Return);
+    t.SetProcedure(ProcId("Continue"), Continue);
+    t.SetProcedure(ProcId("Raise"), Raise);
     t.SetProcedure(bc::bcReturnInt, ReturnInt);
     t.SetProcedure(bc::bcReturnStr, ReturnStr);
     t.SetProcedure(bc::bcReturnBool, ReturnBool);

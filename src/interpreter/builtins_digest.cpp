@@ -8,9 +8,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 TStopTest StopTest(TKeySrc& vtl)
 {
     return [&vtl] {

@@ -8,9 +8,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 constexpr std::size_t kMaxEnvValue = 511;
 
 // At most kMaxEnvValue bytes, never half a double-byte character.

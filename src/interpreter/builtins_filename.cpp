@@ -14,9 +14,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 std::string LongName(const std::string& full)
 {
     try {

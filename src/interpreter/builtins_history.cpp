@@ -4,9 +4,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 enum : int { kDirectories = 1, kExecutions = 2, kRegExps = 3 };
 
 // An empty text adds nothing.
@@ -41,11 +38,11 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("SetDirHist"), SetHist<kDirectories>);
     t.SetProcedure(ProcId("SetExecHist"), SetHist<kExecutions>);
     t.SetProcedure(ProcId("SetRegHist"), SetHist<kRegExps>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_DIRHIST"), History<kDirectories>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_EXECHIST"), History<kExecutions>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_REGHIST"), History<kRegExps>);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_VELKCOUNT"), InstanceCount);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_VELKINDEX"), InstanceNumber);
+    t.SetSysStr(SysStrId("$_DIRHIST"), History<kDirectories>);
+    t.SetSysStr(SysStrId("$_EXECHIST"), History<kExecutions>);
+    t.SetSysStr(SysStrId("$_REGHIST"), History<kRegExps>);
+    t.SetSysNum(SysNumId("#_VELKCOUNT"), InstanceCount);
+    t.SetSysNum(SysNumId("#_VELKINDEX"), InstanceNumber);
 }
 
 const TBuiltinFamilyRegistration family(Register);

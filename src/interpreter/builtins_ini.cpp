@@ -5,9 +5,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 // T S S S S: file, section, key, default.
 void GetIniDataStr(TKeySrc& vtl, TInitDatas& rec)
 {

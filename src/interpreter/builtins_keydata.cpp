@@ -5,9 +5,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 void ChangeKeySet(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string name = vtl.ReadStr(rec);
@@ -38,9 +35,9 @@ void GetNowKeyFilename(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ChangeKeySet"), ChangeKeySet);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ReloadKeyData"), ReloadKeyData);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "GetNowKeyFilename"), GetNowKeyFilename);
+    t.SetProcedure(ProcId("ChangeKeySet"), ChangeKeySet);
+    t.SetProcedure(ProcId("ReloadKeyData"), ReloadKeyData);
+    t.SetProcedure(ProcId("GetNowKeyFilename"), GetNowKeyFilename);
 }
 
 const TBuiltinFamilyRegistration family(Register);

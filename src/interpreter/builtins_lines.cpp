@@ -9,9 +9,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 using TLines = std::vector<std::string>;
 
 // The 0-based index of 1-based line n, when there is such a line (or, with

@@ -8,9 +8,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 TPaneOps& ActivePane(TKeySrc& vtl) { return vtl.Host().Panes().ActivePane(); }
 
 // The pane ignores an index outside its list.
@@ -89,7 +86,7 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("UnmarkMatchText"), MarkMatch<Unmark, false>);
     t.SetProcedure(ProcId("MarkMatchStrTrigger"), MarkMatch<Toggle, true>);
     t.SetProcedure(ProcId("MarkMatchTextTrigger"), MarkMatch<Toggle, false>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsMark"), IsMark);
+    t.SetCondition(CondId("IsMark"), IsMark);
     t.SetProcedure(ProcId("GetMarkFILENAME"), GetMark<TEntryField::FileName>);
     t.SetProcedure(ProcId("GetMarkSFILENAME"), GetMark<TEntryField::ShortName>);
     t.SetProcedure(ProcId("GetMarkATTR"), GetMark<TEntryField::Attr>);

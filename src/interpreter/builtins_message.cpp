@@ -4,9 +4,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 std::vector<std::string> ReadButtons(TKeySrc& vtl, TInitDatas& rec)
 {
     std::vector<std::string> captions = vtl.ReadStrList(rec);
@@ -77,12 +74,12 @@ void ShowMessage(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "MsgBox"), MsgBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "MsgBoxEx"), MsgBoxEx);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "YesNoBox"), YesNoBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "OkCancelBox"), OkCancelBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "YesNoCancelBox"), YesNoCancelBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ShowMessage"), ShowMessage);
+    t.SetProcedure(ProcId("MsgBox"), MsgBox);
+    t.SetProcedure(ProcId("MsgBoxEx"), MsgBoxEx);
+    t.SetProcedure(ProcId("YesNoBox"), YesNoBox);
+    t.SetProcedure(ProcId("OkCancelBox"), OkCancelBox);
+    t.SetProcedure(ProcId("YesNoCancelBox"), YesNoCancelBox);
+    t.SetProcedure(ProcId("ShowMessage"), ShowMessage);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -8,9 +8,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 template <class TReadLabel, class TMatches>
 void RunBranches(TKeySrc& vtl, TInitDatas& rec, TReadLabel readLabel, TMatches matches)
 {

@@ -7,9 +7,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 // How two texts are made alike before a search. Every folding keeps each
 // character's byte length, so positions in the folded text are positions in
 // the original.

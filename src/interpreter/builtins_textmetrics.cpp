@@ -10,9 +10,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 // A device context of the screen with the font selected.
 class TMeasuringDC {
 public:

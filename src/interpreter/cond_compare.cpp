@@ -5,9 +5,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 enum TRelation { kEq, kGrt, kGEq, kLs, kLEq, kNotEq };
 
 constexpr bool Holds(TRelation r, int cmp)

@@ -6,9 +6,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 bool IsDir(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string path = vtl.ReadStr(rec);
@@ -35,9 +32,9 @@ bool IsKeyPressed(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsDir"), IsDir);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsFile"), IsFile);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsKeyPressed"), IsKeyPressed);
+    t.SetCondition(CondId("IsDir"), IsDir);
+    t.SetCondition(CondId("IsFile"), IsFile);
+    t.SetCondition(CondId("IsKeyPressed"), IsKeyPressed);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -7,9 +7,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 // Backslashes that are characters of their own, not trail bytes.
 int CountBackslashes(std::string_view s)
 {
@@ -52,9 +49,9 @@ bool TextCondition(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCName"), TextCondition<UncName>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCServer"), TextCondition<UncServer>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCSharename"), TextCondition<UncShareName>);
+    t.SetCondition(CondId("IsUNCName"), TextCondition<UncName>);
+    t.SetCondition(CondId("IsUNCServer"), TextCondition<UncServer>);
+    t.SetCondition(CondId("IsUNCSharename"), TextCondition<UncShareName>);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -5,9 +5,6 @@
 
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
 std::int64_t MarkNum(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Panes().ActivePane().MarkedCount(); }
 std::int64_t AltMarkNum(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Panes().OtherPane().MarkedCount(); }
 
@@ -20,9 +17,9 @@ std::int64_t TotalMarkSize(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_MARKNUM"), MarkNum);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_ALTMARKNUM"), AltMarkNum);
-    t.SetSysNumArray(BuiltinId(TBuiltinKind::SysNumArray, "#_TOTALMARKSIZE"), TotalMarkSize);
+    t.SetSysNum(SysNumId("#_MARKNUM"), MarkNum);
+    t.SetSysNum(SysNumId("#_ALTMARKNUM"), AltMarkNum);
+    t.SetSysNumArray(SysNumArrayId("#_TOTALMARKSIZE"), TotalMarkSize);
 }
 
 const TBuiltinFamilyRegistration family(Register);
