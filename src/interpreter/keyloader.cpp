@@ -7,6 +7,7 @@
 
 #include "interpreter/keysrc.h"
 #include "panes/pathutils.h"
+#include "platform/filebytes.h"
 #include "platform/format.h"
 
 namespace {
@@ -252,29 +253,6 @@ int VersionOf(const std::string& text)
     return static_cast<int>(v);
 }
 
-// The file's bytes, shared for reading only; false when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& readFailed)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    readFailed = false;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) {
-        readFailed = true;
-    } else {
-        try {
-            bytes.resize(static_cast<std::size_t>(size.QuadPart));
-            DWORD got = 0;
-            readFailed = !bytes.empty() && (!ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                                            got != bytes.size());
-        } catch (const std::bad_alloc&) {
-            readFailed = true;
-        }
-    }
-    CloseHandle(h);
-    return true;
-}
-
 }  // namespace
 
 bool TKeySrc::LoadKeyFile(const std::string& fileName)
@@ -282,12 +260,12 @@ bool TKeySrc::LoadKeyFile(const std::string& fileName)
     TCriticalErrorsOff quiet;
     const std::string path = FullPath(fileName);
     std::string bytes;
-    bool readFailed = false;
-    if (!ReadWholeFile(path, bytes, readFailed)) {
+    const TReadStatus read = ReadWholeFile(path, bytes);
+    if (read == TReadStatus::CannotOpen) {
         host_.Dialogs().ShowSimpleMessage(path + " が開けません");
         return false;
     }
-    if (readFailed) {
+    if (read != TReadStatus::Read) {
         host_.Dialogs().ShowSimpleMessage(kStreamReadError);
         ClearKeyData();
         return false;
