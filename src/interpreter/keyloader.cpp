@@ -82,7 +82,7 @@ private:
     void Arrays(std::vector<std::unique_ptr<TArray>>& list, std::size_t leastElementBytes, TReadElement readElement);
     void Routines(std::int32_t marker, TUserSubProcList& list, const char* label);
     template <class TBind>
-    void Bindings(std::int32_t marker, TKeySet& set, TBind bind);
+    void Bindings(std::int32_t marker, TBindingTable& set, TBind bind);
 
     TKeySrc& vtl_;
     TSenObject& code_;
@@ -162,7 +162,7 @@ void TKeyFileParser::Routines(std::int32_t marker, TUserSubProcList& list, const
 }
 
 template <class TBind>
-void TKeyFileParser::Bindings(std::int32_t marker, TKeySet& set, TBind bind)
+void TKeyFileParser::Bindings(std::int32_t marker, TBindingTable& set, TBind bind)
 {
     const std::int32_t count = Count(marker);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -172,7 +172,7 @@ void TKeyFileParser::Bindings(std::int32_t marker, TKeySet& set, TBind bind)
     }
 }
 
-void BindKey(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindKey(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
     if (input & bc::kInputVirtualBit) {
         const int k = bc::IndexOf(input);
@@ -184,16 +184,16 @@ void BindKey(TKeySet& set, std::int32_t input, std::int32_t offset)
     }
 }
 
-void BindMouse(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindMouse(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
     const int m = bc::IndexOf(input);
-    if (m >= kMouseCodes) throw EKeyReadError("不明なマウスコード : " + IntToStr(m));
+    if (m >= kMouseCodeCount) throw EKeyReadError("不明なマウスコード : " + IntToStr(m));
     set.BindMouse(bc::ModifiersOf(input), m, offset);
 }
 
-void BindEvent(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindEvent(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
-    if (input < 0 || input >= kEventCodes) throw EKeyReadError("不明なイベントコード : " + IntToStr(input));
+    if (input < 0 || input >= kEventCount) throw EKeyReadError("不明なイベントコード : " + IntToStr(input));
     set.BindEvent(input, offset);
 }
 

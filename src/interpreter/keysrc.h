@@ -7,6 +7,7 @@
 // keysrc.cpp (runs, reports, dispatch).
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -188,7 +189,10 @@ private:
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
+    class TRunScope;
     void Report(const std::string& text);
+    // Every way a run can fail, turned into its report.
+    void ReportFailure(std::exception_ptr failure, const TInitDatas& rec) noexcept;
     void EndOfRun(TInitDatas& rec);
     void ReloadAfterRun(std::string file);
 

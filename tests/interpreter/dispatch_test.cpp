@@ -46,6 +46,10 @@ void UseResources(TKeySrc&, TInitDatas& rec)
     rec.Result = 55;
 }
 
+void ThrowsOutOfMemory(TKeySrc&, TInitDatas&) { throw std::bad_alloc(); }
+void ThrowsLibraryError(TKeySrc&, TInitDatas&) { throw std::out_of_range("vector::at"); }
+void ThrowsAnInt(TKeySrc&, TInitDatas&) { throw 7; }
+
 }  // namespace
 
 TEST_F(Dispatch, EveryIdentifierOfTheFamiliesIsInTheCatalogue)
@@ -139,4 +143,35 @@ TEST_F(Dispatch, ARaiseInAFunctionInAnExpressionReportsItsOwnText)
     Globals(1);
     Init({SetNum(GN(0), CallNumFunc(0))});
     EXPECT_EQ(host.lines, Lines{"[Velkano] ユーザー例外\\ninner\\nerr value=8"});
+}
+
+TEST_F(Dispatch, NoExceptionLeavesARunAndEveryRunEndsCleanly)
+{
+    struct TCase {
+        TProcedureFn fn;
+        std::string line;
+    };
+    const TCase cases[] = {
+        {ThrowsOutOfMemory, "[Velkano] メモリが足りません"},
+        {ThrowsLibraryError, "[Velkano] vector::at"},
+        {ThrowsAnInt, "[Velkano] 不明なエラーが発生しました"},
+    };
+    Globals(1);
+    program.subs = {{"S", "", Block({Call("ClearArcBuf")})}};
+    for (const TCase& c : cases) {
+        vtl.Tables().ReplaceProcedure(ProcId("ClearArcBuf"), c.fn);
+        host.lines.clear();
+        host.runEnds.clear();
+        Init({SetNum(GN(0), Num(1)), CallSub(0), SetNum(GN(0), Num(2))});
+        EXPECT_EQ(host.lines, Lines{c.line});
+        EXPECT_EQ(G(0), 1);
+        EXPECT_EQ(host.runEnds, (std::vector<std::string>{"plugins", "after"}));
+        EXPECT_FALSE(vtl.Running());
+    }
+    // The next run starts afresh.
+    vtl.Tables().ReplaceProcedure(ProcId("ClearArcBuf"), UseResources);
+    host.lines.clear();
+    Init({CallSub(0), SetNum(GN(0), Num(3))});
+    EXPECT_EQ(G(0), 3);
+    EXPECT_TRUE(host.lines.empty());
 }
