@@ -13,6 +13,8 @@
 #include "script-format/binconst.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 // Routine and dialog names: at most 60 characters.
@@ -448,3 +450,5 @@ std::string KeyFileBackupName(const std::string& binName)
 {
     return SjisChangeFileExt(binName, ".SAV");
 }
+
+}  // namespace velkc

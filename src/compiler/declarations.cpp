@@ -6,6 +6,8 @@
 #include "compiler/kindsets.h"
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 namespace {
 
 // "#" or "$" and at most 60 characters.
@@ -185,3 +187,5 @@ void TDeclCompiler::LocalVars()
         if (next.kind == tiSemicolon) return;
     }
 }
+
+}  // namespace velkc

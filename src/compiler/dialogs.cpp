@@ -4,6 +4,8 @@
 
 #include "script-format/dialogbody.h"
 
+namespace velkc {
+
 namespace {
 
 using bc::DialogItemId;
@@ -140,3 +142,5 @@ void TDialogCompiler::Item(TSenObject& out, std::int32_t partId, std::int32_t it
         }
     }
 }
+
+}  // namespace velkc

@@ -5,6 +5,8 @@
 
 #include "compiler/inputset.h"
 
+namespace velkc {
+
 class TEventSet : public TInputSet {
 public:
     TEventSet() : TInputSet(kEventCount) {}
@@ -13,3 +15,5 @@ public:
         return input >= 0 && input < kEventCount ? CodeAtSlot(input) : nullptr;
     }
 };
+
+}  // namespace velkc

@@ -7,6 +7,8 @@
 #include "platform/sjis.h"
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 namespace {
 
 // How a variable or array of one kind is written, and what a failed
@@ -496,3 +498,5 @@ bool TExprCompiler::HoldsCondition()
     reader.RestorePosition(start);
     return condition;
 }
+
+}  // namespace velkc

@@ -1,5 +1,7 @@
 #include "compiler/inputset.h"
 
+namespace velkc {
+
 const TSenObject* TInputSet::CodeOf(std::string_view canonicalName) const
 {
     const int* slot = names_.Find(canonicalName);
@@ -11,3 +13,5 @@ void TInputSet::Store(int slot, const std::string& canonicalName, std::unique_pt
     slots_.at(static_cast<std::size_t>(slot)) = std::move(code);
     names_.Add(canonicalName, std::make_unique<int>(slot));
 }
+
+}  // namespace velkc

@@ -13,6 +13,8 @@
 #include "script-format/inputnames.h"
 #include "script-format/senobject.h"
 
+namespace velkc {
+
 class TInputSet {
 public:
     explicit TInputSet(int slotCount) : slots_(static_cast<std::size_t>(slotCount)) {}
@@ -32,3 +34,5 @@ private:
     std::vector<std::unique_ptr<TSenObject>> slots_;
     TNamedList<int> names_{true};  // canonical name -> slot
 };
+
+}  // namespace velkc

@@ -3,6 +3,8 @@
 #include "script-format/binconst.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 // The input a binding names, where it goes, and its canonical name.
@@ -86,3 +88,5 @@ void TKeyAssigns::ParseBinding(TSrcReader& reader, const TTokenAnalyzer& analyze
     set.Store(in.slot, in.name, std::move(code));
     if (!isDefault) namedKeySets_.AddName(setName);
 }
+
+}  // namespace velkc

@@ -2,6 +2,8 @@
 
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 TKeyNames::TKeyNames()
 {
     for (const TInputName& k : kCharKeys) charKeys_.AddInt(k.name, k.code);
@@ -18,3 +20,5 @@ std::optional<TKeySlot> TKeyNames::SlotOfKeyName(std::string_view name) const
     return TKeySlot{false, combination, index,
                     bc::kInputVirtualBit | (combination << 16) | VirtualKeyCode(index)};
 }
+
+}  // namespace velkc

@@ -9,6 +9,8 @@
 #include "compiler/velkhtbl.h"
 #include "script-format/inputnames.h"
 
+namespace velkc {
+
 // Where a key binding lives in a key set, and its input code word.
 struct TKeySlot {
     bool charKey = false;
@@ -43,3 +45,5 @@ public:
         return k.charKey ? k.index : kCharKeyCount + k.combination * kVirtualKeyCount + k.index;
     }
 };
+
+}  // namespace velkc

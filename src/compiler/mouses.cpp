@@ -2,6 +2,8 @@
 
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 namespace {
 
 bool ValidMouseInput(std::int32_t input) { return bc::IndexOf(input) < kMouseCodeCount; }
@@ -17,3 +19,5 @@ const TSenObject* TMouseSet::CodeOfInput(std::int32_t input) const
 {
     return ValidMouseInput(input) ? CodeAtSlot(SlotNumber(input)) : nullptr;
 }
+
+}  // namespace velkc

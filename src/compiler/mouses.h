@@ -6,6 +6,8 @@
 
 #include "compiler/inputset.h"
 
+namespace velkc {
+
 class TMouseSet : public TInputSet {
 public:
     TMouseSet() : TInputSet(kModifierCombinations * kMouseCodeCount) {}
@@ -13,3 +15,5 @@ public:
     static int SlotNumber(std::int32_t input);
     const TSenObject* CodeOfInput(std::int32_t input) const;
 };
+
+}  // namespace velkc

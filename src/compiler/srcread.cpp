@@ -6,6 +6,8 @@
 #include "platform/filebytes.h"
 #include "platform/sjis.h"
 
+namespace velkc {
+
 namespace {
 
 struct CharClass {
@@ -303,3 +305,5 @@ std::string TSrcReader::LineText(int i) const
     std::size_t next = i + 1 < LineCount() ? lineStarts_[i + 1] : text_.size();
     return text_.substr(start, next - start - 2);
 }
+
+}  // namespace velkc

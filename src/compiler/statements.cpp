@@ -7,6 +7,8 @@
 #include "script-format/binconst_catalog.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 constexpr TTokenKinds kStatementStarts =
@@ -298,3 +300,5 @@ void TStmtCompiler::RoutineCallStatement(TSenObject& out, const TToken& name)
     RoutineCall(out, name);
     ctx_.Expect("; が見つかりません", {tiSemicolon});
 }
+
+}  // namespace velkc

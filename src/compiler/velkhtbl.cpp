@@ -1,5 +1,7 @@
 #include "compiler/velkhtbl.h"
 
+namespace velkc {
+
 namespace {
 
 constexpr int kSlotMask = TVELKHash::kCapacity - 1;
@@ -90,3 +92,5 @@ int TStrStrList::OrdinalOf(std::string_view name) const
     const TStrObject* p = Find(name);
     return p ? p->ordinal : -1;
 }
+
+}  // namespace velkc

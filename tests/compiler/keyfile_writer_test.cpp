@@ -11,6 +11,8 @@
 #include "support/readfault.h"
 #include "support/testsupport.h"
 
+using namespace velkc;
+
 namespace {
 
 enum class Fault { none, create, halfway };
