@@ -4,24 +4,22 @@
 
 namespace {
 
-enum : int { kDirectories = 1, kExecutions = 2, kRegExps = 3 };
-
 // An empty text adds nothing.
-template <int List>
+template <THistoryList List>
 void AddHist(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string line = vtl.ReadStr(rec);
     if (!line.empty()) vtl.Host().Histories().AddHistory(List, line);
 }
 
-template <int List>
+template <THistoryList List>
 void SetHist(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string text = vtl.ReadStr(rec);
     vtl.Host().Histories().SetHistory(List, text);
 }
 
-template <int List>
+template <THistoryList List>
 std::string History(TKeySrc& vtl, TInitDatas&)
 {
     return vtl.Host().Histories().History(List);
@@ -32,15 +30,15 @@ std::int64_t InstanceNumber(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Histo
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(ProcId("AddDirHist"), AddHist<kDirectories>);
-    t.SetProcedure(ProcId("AddExecHist"), AddHist<kExecutions>);
-    t.SetProcedure(ProcId("AddRegHist"), AddHist<kRegExps>);
-    t.SetProcedure(ProcId("SetDirHist"), SetHist<kDirectories>);
-    t.SetProcedure(ProcId("SetExecHist"), SetHist<kExecutions>);
-    t.SetProcedure(ProcId("SetRegHist"), SetHist<kRegExps>);
-    t.SetSysStr(SysStrId("$_DIRHIST"), History<kDirectories>);
-    t.SetSysStr(SysStrId("$_EXECHIST"), History<kExecutions>);
-    t.SetSysStr(SysStrId("$_REGHIST"), History<kRegExps>);
+    t.SetProcedure(ProcId("AddDirHist"), AddHist<hlDirectory>);
+    t.SetProcedure(ProcId("AddExecHist"), AddHist<hlExecution>);
+    t.SetProcedure(ProcId("AddRegHist"), AddHist<hlRegExp>);
+    t.SetProcedure(ProcId("SetDirHist"), SetHist<hlDirectory>);
+    t.SetProcedure(ProcId("SetExecHist"), SetHist<hlExecution>);
+    t.SetProcedure(ProcId("SetRegHist"), SetHist<hlRegExp>);
+    t.SetSysStr(SysStrId("$_DIRHIST"), History<hlDirectory>);
+    t.SetSysStr(SysStrId("$_EXECHIST"), History<hlExecution>);
+    t.SetSysStr(SysStrId("$_REGHIST"), History<hlRegExp>);
     t.SetSysNum(SysNumId("#_VELKCOUNT"), InstanceCount);
     t.SetSysNum(SysNumId("#_VELKINDEX"), InstanceNumber);
 }

@@ -88,7 +88,7 @@ void TKeySrc::Report(const std::string& text)
     box.buttons = {"&OK"};
     box.icon = kIconWarning;
     box.centredOnMainWindow = true;
-    host_.Dialogs().MessageBox(box);
+    host_.Dialogs().ShowMessageBox(box);
 }
 
 // What every run must undo however it ends, in its destructor: the
@@ -184,7 +184,7 @@ void TKeySrc::ReportFailure(std::exception_ptr failure, const TInitDatas& rec) n
         try {
             std::rethrow_exception(failure);
         } catch (const EExitForce&) {
-            host_.Window().ShowTimedStatusMessage("VTLを強制終了", 0, 3000);
+            host_.Window().ShowTimedStatusMessage("VTLを強制終了", kAlignLeft, 3000);
         } catch (const EExitLoop&) {
             Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにExitLoop()が呼ばれました");
         } catch (const EContinue&) {

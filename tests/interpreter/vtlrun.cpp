@@ -78,7 +78,7 @@ int main(int argc, char** argv)
                 std::string name = argv[++i];
                 std::string file = argv[++i];
                 try {
-                    host.history = std::make_unique<TRefCountEx>(name, 30, 20, 20, file);
+                    host.histories.block = std::make_unique<TRefCountEx>(name, 30, 20, 20, file);
                 } catch (const ERefCountError& e) {
                     Print(std::string("[history] ") + e.what());
                 }
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
             }
         }
         if (!ran) vtl.RunInit();
-        if (host.history && host.history->AttachedCount() == 1 && !host.history->Save())
+        if (const auto& block = host.histories.block; block && block->AttachedCount() == 1 && !block->Save())
             Print("[history] not saved");
     } catch (const std::exception& e) {
         Print(std::string("[error] ") + e.what());
