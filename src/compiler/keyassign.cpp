@@ -15,6 +15,7 @@ struct TBindingInput {
     std::string name;
 };
 
+// input-name = char-key | event | { modifier "+" } (virtual-key | mouse-action)
 TBindingInput ReadInput(TSrcReader& reader, const TTokenAnalyzer& analyzer)
 {
     const TKeyNames& keys = analyzer.Builtins().Keys();
@@ -69,6 +70,7 @@ Set& TKeyAssigns::SetNamed(TNamedList<Set>& sets, const std::string& name)
     return sets.PayloadAt(sets.Add(name, std::make_unique<Set>()));
 }
 
+// binding = input-name block
 void TKeyAssigns::ParseBinding(TSrcReader& reader, const TTokenAnalyzer& analyzer, const std::string& setName,
                                const TBindingBodyCompiler& compileBody, TConsole* progress)
 {
