@@ -7,6 +7,8 @@
 #include "platform/format.h"
 #include "platform/stringlist.h"
 
+namespace interpreter {
+
 namespace {
 
 // W: a whole array of either type, resolved when it is used.
@@ -90,3 +92,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -1,6 +1,8 @@
 // The assignment builtins that statements compile to, and their kin.
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 void SetNum(TKeySrc& vtl, TInitDatas& rec)
@@ -70,3 +72,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

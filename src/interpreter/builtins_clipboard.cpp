@@ -7,6 +7,8 @@
 
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 constexpr std::int64_t kNoText = -1;
@@ -122,3 +124,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -1,6 +1,8 @@
 // Control builtins: they leave blocks, loops, routines or the run.
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 void Break(TKeySrc&, TInitDatas&) { throw EExitSentence(); }
@@ -60,3 +62,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

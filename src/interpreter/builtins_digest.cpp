@@ -6,6 +6,8 @@
 #include "panes/pathutils.h"
 #include "platform/filedigest.h"
 
+namespace interpreter {
+
 namespace {
 
 TStopTest StopTest(TKeySrc& vtl)
@@ -50,3 +52,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -6,6 +6,8 @@
 #include "platform/syserror.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 constexpr std::size_t kMaxEnvValue = 511;
@@ -58,3 +60,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

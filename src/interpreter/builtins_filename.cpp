@@ -12,6 +12,8 @@
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
 
+namespace interpreter {
+
 namespace {
 
 std::string LongName(const std::string& full)
@@ -165,3 +167,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

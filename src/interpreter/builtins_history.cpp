@@ -2,6 +2,8 @@
 // whole list, reading the lists and the count of running copies.
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 // An empty text adds nothing.
@@ -46,3 +48,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,6 +3,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/inifile.h"
 
+namespace interpreter {
+
 namespace {
 
 // T S S S S: file, section, key, default.
@@ -65,3 +67,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

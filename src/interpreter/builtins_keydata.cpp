@@ -3,6 +3,8 @@
 #include "interpreter/keysrc.h"
 #include "script-format/vtlname.h"
 
+namespace interpreter {
+
 namespace {
 
 void ChangeKeySet(TKeySrc& vtl, TInitDatas& rec)
@@ -43,3 +45,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

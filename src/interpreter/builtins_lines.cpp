@@ -7,6 +7,8 @@
 #include "platform/stringlist.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 using TLines = std::vector<std::string>;
@@ -108,3 +110,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

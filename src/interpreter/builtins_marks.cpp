@@ -6,6 +6,8 @@
 #include "panes/entrytext.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 TPaneOps& ActivePane(TKeySrc& vtl) { return vtl.Host().Panes().ActivePane(); }
@@ -103,3 +105,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -2,6 +2,8 @@
 // is the number of the button pressed (0 for Escape).
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 std::vector<std::string> ReadButtons(TKeySrc& vtl, TInitDatas& rec)
@@ -87,3 +89,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

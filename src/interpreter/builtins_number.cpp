@@ -4,6 +4,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 void StrToInt(TKeySrc& vtl, TInitDatas& rec)
@@ -79,3 +81,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

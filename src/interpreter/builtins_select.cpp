@@ -6,6 +6,8 @@
 #include "platform/orumask.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 template <class TReadLabel, class TMatches>
@@ -93,3 +95,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

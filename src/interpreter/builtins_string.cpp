@@ -5,6 +5,8 @@
 #include "platform/sjis.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 // How two texts are made alike before a search. Every folding keeps each
@@ -173,3 +175,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

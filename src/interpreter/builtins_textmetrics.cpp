@@ -8,6 +8,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/sjis.h"
 
+namespace interpreter {
+
 namespace {
 
 // A device context of the screen with the font selected.
@@ -83,3 +85,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,6 +3,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 enum TRelation { kEq, kGrt, kGEq, kLs, kLEq, kNotEq };
@@ -71,3 +73,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,6 +3,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/orumask.h"
 
+namespace interpreter {
+
 namespace {
 
 template <bool Fuzzy>
@@ -47,3 +49,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -4,6 +4,8 @@
 #include "interpreter/keysrc.h"
 #include "panes/pathutils.h"
 
+namespace interpreter {
+
 namespace {
 
 bool IsDir(TKeySrc& vtl, TInitDatas& rec)
@@ -40,3 +42,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -5,6 +5,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/sjis.h"
 
+namespace interpreter {
+
 namespace {
 
 // Backslashes that are characters of their own, not trail bytes.
@@ -57,3 +59,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -4,6 +4,8 @@
 
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 std::vector<TBuiltinFamily>& Families()
@@ -52,3 +54,5 @@ void TDispatchTables::ReplaceCondition(std::int32_t id, TConditionFn fn)
 {
     Put(conditions, id - dispatch::kFirstCondition, fn, id, true);
 }
+
+}  // namespace interpreter

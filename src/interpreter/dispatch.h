@@ -12,6 +12,8 @@
 
 #include "script-format/binconst_catalog.h"
 
+namespace interpreter {
+
 class TKeySrc;
 struct TInitDatas;
 
@@ -103,3 +105,5 @@ public:
 };
 
 std::span<const TBuiltinFamily> BuiltinFamilies();
+
+}  // namespace interpreter

@@ -10,6 +10,8 @@
 #include "platform/filebytes.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 constexpr char kStreamReadError[] = "ストリームの読み込みエラー";
@@ -330,3 +332,5 @@ void TKeySrc::ClearKeyData()
     code_.Attach(codeStream_);
     keyFileName_.clear();
 }
+
+}  // namespace interpreter

@@ -2,6 +2,8 @@
 
 #include "script-format/vtlname.h"
 
+namespace interpreter {
+
 TBindingTable::TBindingTable()
 {
     CharSlots.fill(-1);
@@ -40,3 +42,5 @@ TBindingTable& TKeySets::FindOrAddKeySet(std::string_view name)
     if (!Find(name, at)) at = Add(std::string(name), std::make_unique<TBindingTable>());
     return *Object(at);
 }
+
+}  // namespace interpreter

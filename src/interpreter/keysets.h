@@ -11,6 +11,8 @@
 #include "platform/stringlist.h"
 #include "script-format/inputnames.h"
 
+namespace interpreter {
+
 // Slot tables are indexed by code from the lowest bindable code.
 constexpr int kFirstCharCode = 42, kLastCharCode = 126;
 constexpr int kFirstKeyCode = 8, kLastKeyCode = 127;
@@ -57,3 +59,5 @@ public:
         return offset;
     }
 };
+
+}  // namespace interpreter

@@ -8,6 +8,8 @@
 #include "platform/format.h"
 #include "script-format/vtlname.h"
 
+namespace interpreter {
+
 namespace {
 
 constexpr char kDefaultSet[] = "DEFAULT";
@@ -261,3 +263,5 @@ int TKeySrc::ReadSysArrayWindow(TInitDatas& rec)
     if (w != 1 && w != 2) throw EGrammer("１つ目の添え字は１か２のみです : " + IntToStr(w));
     return static_cast<int>(w);
 }
+
+}  // namespace interpreter

@@ -23,6 +23,8 @@
 #include "platform/awkstr.h"
 #include "script-format/senobject.h"
 
+namespace interpreter {
+
 // Kinds of user routine, for argument binding and its messages.
 enum class TRoutineKind { Sub, NumFunc, StrFunc, BoolFunc, Dialog };
 
@@ -241,3 +243,8 @@ private:
 
 // "未定義の手続き文 : 0092005C" and its kin: the word in 8 upper-case digits.
 std::string Hex8(std::int32_t word);
+
+}  // namespace interpreter
+
+// The main window drives runs through TKeySrc by this name.
+using interpreter::TKeySrc;

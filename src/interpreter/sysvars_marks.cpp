@@ -3,6 +3,8 @@
 #include "interpreter/keysrc.h"
 #include "panes/paneops.h"
 
+namespace interpreter {
+
 namespace {
 
 std::int64_t MarkNum(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Panes().ActivePane().MarkedCount(); }
@@ -25,3 +27,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

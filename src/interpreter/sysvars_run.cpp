@@ -1,6 +1,8 @@
 // System variables read from the run record and the interpreter.
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 template <auto Field>
@@ -55,3 +57,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

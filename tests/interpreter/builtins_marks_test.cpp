@@ -9,6 +9,8 @@
 #include "interpreter/panelist.h"
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class Dispatch : public TVtlTest {};

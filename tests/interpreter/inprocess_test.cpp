@@ -1,5 +1,5 @@
-// VELKC and the interpreter in one program: the compiler's names live in
-// their own namespace, so nothing of one can stand in for the other's.
+// VELKC and the interpreter in one program: each keeps its names in a
+// namespace of its own, so nothing of one can stand in for the other's.
 #include <gtest/gtest.h>
 
 #include "compiler/binmaker.h"
@@ -7,6 +7,8 @@
 #include "interpreter/keysrc.h"
 #include "interpreter/recordinghost.h"
 #include "support/testsupport.h"
+
+using namespace interpreter;
 
 TEST(InProcess, CompiledKeysRunInTheSameProgram)
 {

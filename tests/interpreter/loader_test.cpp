@@ -8,6 +8,8 @@
 #include "support/readfault.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {

@@ -29,6 +29,8 @@
 #include "platform/sjis.h"
 #include "script-format/inputnames.h"
 
+using namespace interpreter;
+
 namespace {
 
 void Print(const std::string& line)
