@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "ownedhandle.h"
+
 namespace {
 
 bool ReadChunk(void* file, char* buffer, unsigned long want, unsigned long& got)
@@ -18,21 +20,6 @@ bool ReadChunk(void* file, char* buffer, unsigned long want, unsigned long& got)
 
 TReadChunkFn readChunk = ReadChunk;
 
-class TFileHandle {
-public:
-    explicit TFileHandle(HANDLE h) : h_(h) {}
-    ~TFileHandle()
-    {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-
 }  // namespace
 
 TReadChunkFn ReplaceReadChunk(TReadChunkFn fn)
@@ -44,7 +31,7 @@ TReadChunkFn ReplaceReadChunk(TReadChunkFn fn)
 
 TReadStatus ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    TFileHandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    TOwnedHandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (h.Get() == INVALID_HANDLE_VALUE) return TReadStatus::CannotOpen;
     LARGE_INTEGER size{};
