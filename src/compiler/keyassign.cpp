@@ -42,13 +42,13 @@ TBindingInput ReadInput(TSrcReader& reader, const TTokenAnalyzer& analyzer)
     }
     case tiVKey: {
         int index = keys.VirtualKeyIndex(t.text);
-        in.code = bc::kInputVirtualBit | modifiers | keys.VirtualKeyCode(index);
+        in.code = VirtualInputWord(combination, keys.VirtualKeyCode(index));
         in.slot = TKeySet::SlotNumber(TKeySlot{false, combination, index, in.code});
         in.name = ModifierPrefix(combination) + t.text;
         break;
     }
     case tiMouseKey:
-        in.code = bc::kInputVirtualBit | modifiers | MouseCodeOf(t.text);
+        in.code = VirtualInputWord(combination, MouseCodeOf(t.text));
         in.slot = TMouseSet::SlotNumber(in.code);
         in.name = MouseNameOfInput(in.code);
         break;

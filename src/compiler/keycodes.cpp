@@ -17,8 +17,7 @@ std::optional<TKeySlot> TKeyNames::SlotOfKeyName(std::string_view name) const
     int combination = StripModifiers(name);
     index = VirtualKeyIndex(name);
     if (index < 0) return std::nullopt;
-    return TKeySlot{false, combination, index,
-                    bc::kInputVirtualBit | (combination << 16) | VirtualKeyCode(index)};
+    return TKeySlot{false, combination, index, VirtualInputWord(combination, VirtualKeyCode(index))};
 }
 
 }  // namespace velkc

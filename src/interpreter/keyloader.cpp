@@ -305,6 +305,8 @@ bool TKeySrc::LoadKeyImage(std::string_view bytes, const std::string& fullPath)
         return true;
     } catch (const EKeyReadError& e) {
         host_.Dialogs().ShowSimpleMessage(e.what());
+    } catch (const std::bad_alloc&) {
+        host_.Dialogs().ShowSimpleMessage(kOutOfMemory);
     }
     ClearKeyData();
     return false;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr char kDefaultSet[] = "DEFAULT";
 
-constexpr char kOutOfMemory[] = "メモリが足りません";
 constexpr char kUnknownFailure[] = "不明なエラーが発生しました";
 
 }  // namespace

@@ -241,6 +241,9 @@ private:
     TKeySrc& vtl_;
 };
 
+// The general error display's text for running out of memory.
+inline constexpr char kOutOfMemory[] = "メモリが足りません";
+
 // "未定義の手続き文 : 0092005C" and its kin: the word in 8 upper-case digits.
 std::string Hex8(std::int32_t word);
 

@@ -123,7 +123,7 @@ std::optional<std::int32_t> MouseInputOfName(std::string_view canonicalName)
     int combination = StripModifiers(canonicalName);
     int code = MouseCodeOf(canonicalName);
     if (code < 0) return std::nullopt;
-    return bc::kInputVirtualBit | (combination << 16) | code;
+    return VirtualInputWord(combination, code);
 }
 
 std::string MouseNameOfInput(std::int32_t input)

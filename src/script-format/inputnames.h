@@ -44,6 +44,13 @@ struct TEventName {
 };
 extern const std::array<TEventName, kEventCount> kEventNames;
 
+// The input code word of a virtual key or mouse action.
+constexpr std::int32_t VirtualInputWord(int combination, int code)
+{
+    return static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(combination) << 16 |
+                                     static_cast<std::uint32_t>(code));
+}
+
 // A code that names a character key or a virtual key.
 bool IsCharKey(int code);
 bool IsVirtualKey(int code);

@@ -87,6 +87,9 @@ TEST(InputVocabulary, ModifierCombinationAndFlagsWord)
         EXPECT_EQ(rest, "A");
     }
     EXPECT_EQ(ModifierPrefix(7), "ALT+CTRL+SHIFT+");
+    EXPECT_EQ(VirtualInputWord(3, 65), static_cast<std::int32_t>(0x80030041));
+    EXPECT_EQ(VirtualInputWord(ModifierCombination(true, false, false), 16),
+              static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(ModifierBitOf("ALT")) | 16));
     EXPECT_EQ(CombinationOfFlags(kInputShift | kInputLeftButton | kInputMiddleButton), 1);
     EXPECT_EQ(FlagsOfCombination(6), kInputAlt | kInputCtrl);
 }
