@@ -106,7 +106,7 @@ public:
         try {
             vtl_.EndOfRun(rec_);
         } catch (...) {
-            vtl_.ReportFailure(std::current_exception(), rec_);
+            vtl_.ReportFailure(std::current_exception(), &rec_);
         }
         if (outerRun_) {
             // A reload asked for by a run that failed is dropped with it.
@@ -130,56 +130,65 @@ private:
 
 void TKeySrc::RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags)
 {
-    TInitDatas rec;
-    rec.KeyMode = mode;
-    rec.KeyCode = code;
-    rec.StartIndex = startIndex;
-    rec.MouseX = mouseX;
-    rec.MouseY = mouseY;
-    rec.ShiftKey = flags & kInputShift;
-    rec.AltKey = flags & kInputAlt;
-    rec.CtrlKey = flags & kInputCtrl;
-    rec.LBtnKey = flags & kInputLeftButton;
-    rec.RBtnKey = flags & kInputRightButton;
-    rec.MBtnKey = flags & kInputMiddleButton;
-
     bool initAfterReload = false;
-    {
-        TRunScope scope(*this, rec);
-        try {
-            std::int32_t offset = LookupBinding(kDefaultSet, mode, code, flags);
-            try {
-                if (mode <= kmEvent && preKeyOffset_ >= 0) {
-                    code_.SetPosition(static_cast<std::size_t>(preKeyOffset_));
-                    RunCompound(rec);
-                    rec.Frame.FreeLocals();
-                }
-                rec.InPreKey = false;
-                if (!rec.KeySetName.empty()) offset = LookupBinding(rec.KeySetName, mode, code, flags);
-                if (offset != -1) {
-                    code_.SetPosition(static_cast<std::size_t>(offset));
-                    RunCompound(rec);
-                }
-            } catch (const EExitSentence&) {
-            } catch (const EExitVTL&) {
-            } catch (const EExitProc&) {
-            } catch (const ERetFunc&) {
-            }
-            if (rec.ReloadRequested) pendingReload_ = TReloadRequest{rec.ReloadFile, rec.RunInitAfterReload};
-            // The code of an outer run must stay: the outer run reloads.
-            if (pendingReload_ && scope.OuterRun()) {
-                initAfterReload = pendingReload_->runInit;
-                ReloadAfterRun(pendingReload_->file);
-            }
-        } catch (...) {
-            initAfterReload = false;
-            ReportFailure(std::current_exception(), rec);
-        }
+    try {
+        TInitDatas rec;
+        rec.KeyMode = mode;
+        rec.KeyCode = code;
+        rec.StartIndex = startIndex;
+        rec.MouseX = mouseX;
+        rec.MouseY = mouseY;
+        rec.ShiftKey = flags & kInputShift;
+        rec.AltKey = flags & kInputAlt;
+        rec.CtrlKey = flags & kInputCtrl;
+        rec.LBtnKey = flags & kInputLeftButton;
+        rec.RBtnKey = flags & kInputRightButton;
+        rec.MBtnKey = flags & kInputMiddleButton;
+        initAfterReload = RunRecord(rec, mode, code, flags);
+    } catch (...) {
+        // Only a record that could not be made comes here; a run reports
+        // its own failures.
+        ReportFailure(std::current_exception(), nullptr);
     }
     if (initAfterReload) RunInit();
 }
 
-void TKeySrc::ReportFailure(std::exception_ptr failure, const TInitDatas& rec) noexcept
+bool TKeySrc::RunRecord(TInitDatas& rec, TKeyMode mode, int code, int flags)
+{
+    TRunScope scope(*this, rec);
+    try {
+        std::int32_t offset = LookupBinding(kDefaultSet, mode, code, flags);
+        try {
+            if (mode <= kmEvent && preKeyOffset_ >= 0) {
+                code_.SetPosition(static_cast<std::size_t>(preKeyOffset_));
+                RunCompound(rec);
+                rec.Frame.FreeLocals();
+            }
+            rec.InPreKey = false;
+            if (!rec.KeySetName.empty()) offset = LookupBinding(rec.KeySetName, mode, code, flags);
+            if (offset != -1) {
+                code_.SetPosition(static_cast<std::size_t>(offset));
+                RunCompound(rec);
+            }
+        } catch (const EExitSentence&) {
+        } catch (const EExitVTL&) {
+        } catch (const EExitProc&) {
+        } catch (const ERetFunc&) {
+        }
+        if (rec.ReloadRequested) pendingReload_ = TReloadRequest{rec.ReloadFile, rec.RunInitAfterReload};
+        // The code of an outer run must stay: the outer run reloads.
+        if (pendingReload_ && scope.OuterRun()) {
+            const bool initAfterReload = pendingReload_->runInit;
+            ReloadAfterRun(pendingReload_->file);
+            return initAfterReload;
+        }
+    } catch (...) {
+        ReportFailure(std::current_exception(), &rec);
+    }
+    return false;
+}
+
+void TKeySrc::ReportFailure(std::exception_ptr failure, const TInitDatas* rec) noexcept
 {
     try {
         try {
@@ -191,7 +200,7 @@ void TKeySrc::ReportFailure(std::exception_ptr failure, const TInitDatas& rec) n
         } catch (const EContinue&) {
             Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにContinue()が呼ばれました");
         } catch (const EUserRaise&) {
-            Report("ユーザー例外\r\n" + rec.RaiseStr + "\r\nerr value=" + IntToStr(rec.RaiseNum));
+            if (rec) Report("ユーザー例外\r\n" + rec->RaiseStr + "\r\nerr value=" + IntToStr(rec->RaiseNum));
         } catch (const EExitError& e) {
             Report(std::string("エラー\r\n") + e.what());
         } catch (const EGrammer& e) {

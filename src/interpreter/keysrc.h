@@ -193,8 +193,11 @@ private:
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
     class TRunScope;
     void Report(const std::string& text);
-    // Every way a run can fail, turned into its report.
-    void ReportFailure(std::exception_ptr failure, const TInitDatas& rec) noexcept;
+    // The run itself, on its record; true when #INIT must run after a reload.
+    bool RunRecord(TInitDatas& rec, TKeyMode mode, int code, int flags);
+    // Every way a run can fail, turned into its report (the record is
+    // missing only when it could not be made).
+    void ReportFailure(std::exception_ptr failure, const TInitDatas* rec) noexcept;
     void EndOfRun(TInitDatas& rec);
     void ReloadAfterRun(std::string file);
 
