@@ -21,6 +21,8 @@
 #include "compiler/console.h"
 #include "vtlprogram.h"
 
+using namespace velkc;
+
 namespace {
 
 // Every allocation of the process is counted, so that the peak of what the

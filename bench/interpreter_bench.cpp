@@ -14,6 +14,8 @@
 #include "interpreter/recordinghost.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {

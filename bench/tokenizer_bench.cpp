@@ -15,6 +15,8 @@
 #include "compiler/srcread.h"
 #include "vtlgen.h"
 
+using namespace velkc;
+
 int main(int argc, char** argv)
 {
     int runs = 7;

@@ -13,6 +13,8 @@
 #include "script-format/binconst.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 // Routine and dialog names: at most 60 characters.
@@ -108,6 +110,7 @@ bool TBinMaker::SourceExists(const std::string& path)
     return FileExists(path);
 }
 
+// file = { section }
 void TBinMaker::CompileFile(TSrcReader& reader)
 {
     struct TReaderSwap {
@@ -132,6 +135,7 @@ void TBinMaker::CompileFile(TSrcReader& reader)
     }
 }
 
+// section = "#GLOBALVAR" global-vars | "#SUB" sub | "#FUNC" func | "#DLG" dialog | "#KEY" binding | "#KEYSET" keyset | "#INIT" | "#DONE" | "#PREKEY" block | "#INCLUDE" include
 void TBinMaker::CompileSection(TTokenKind kind)
 {
     switch (kind) {
@@ -149,6 +153,7 @@ void TBinMaker::CompileSection(TTokenKind kind)
     }
 }
 
+// routine-name = name    (not a builtin, not a routine of another kind)
 TToken TBinMaker::RoutineName(std::string_view prompt, TTokenKind own)
 {
     const TToken name = ctx_.Expect(prompt, kRoutineNameKinds);
@@ -168,6 +173,7 @@ TToken TBinMaker::RoutineName(std::string_view prompt, TTokenKind own)
     return name;
 }
 
+// routine-header = parameters
 TParameters TBinMaker::RoutineHeader(const std::string& header)
 {
     ctx_.headerText = header;
@@ -205,6 +211,7 @@ void TBinMaker::DefineRoutine(TSenHashTable& table, TSenObject* declared, const 
     CompileRoutineBody(routine, true);
 }
 
+// sub = routine-name parameters routine-body
 void TBinMaker::SubSection()
 {
     const TToken name = RoutineName("サブルーチンの名前を指定してください", tiSub);
@@ -213,6 +220,7 @@ void TBinMaker::SubSection()
     DefineRoutine(subs, subs.Find(name.text), name, p, "#SUB ");
 }
 
+// func = ("INT" | "STR" | "BOOL") routine-name parameters routine-body
 void TBinMaker::FuncSection()
 {
     const std::string type = UpperName(ctx_.reader->NextToken());
@@ -232,6 +240,7 @@ void TBinMaker::FuncSection()
     DefineRoutine(table, declared, name, p, "#FUNC ");
 }
 
+// dialog = routine-name parameters dialog-body
 void TBinMaker::DialogSection()
 {
     const TToken name = RoutineName("ダイアログの名前を指定してください", tiDialog);
@@ -246,6 +255,7 @@ void TBinMaker::DialogSection()
     analyzer_.routines.dialogs.AddSen(name.text, std::move(code));
 }
 
+// binding = input-name block    (into the named set)
 void TBinMaker::Binding(const std::string& setName)
 {
     auto body = [this](TSenObject& code, const std::string& header) {
@@ -255,6 +265,7 @@ void TBinMaker::Binding(const std::string& setName)
     keyAssigns_.ParseBinding(*ctx_.reader, analyzer_, setName, body, opt_.Verbose ? &console_ : nullptr);
 }
 
+// keyset = "=" string binding
 void TBinMaker::KeySetSection()
 {
     ctx_.Expect("= がありません", {tiEqual});
@@ -267,6 +278,7 @@ void TBinMaker::KeySetSection()
     Binding(set);
 }
 
+// special-block = "{" compound    (#INIT, #DONE, #PREKEY; once each)
 void TBinMaker::SpecialBlock(std::unique_ptr<TSenObject>& block, std::int32_t marker, const char* word,
                              const char* header)
 {
@@ -292,6 +304,7 @@ std::string TBinMaker::ResolveInclude(const std::string& name)
     throw ESrcReaderError("インクルードファイルが見つかりません : " + name);
 }
 
+// include = string
 void TBinMaker::IncludeSection()
 {
     const std::string token = ctx_.reader->NextToken();
@@ -448,3 +461,5 @@ std::string KeyFileBackupName(const std::string& binName)
 {
     return SjisChangeFileExt(binName, ".SAV");
 }
+
+}  // namespace velkc

@@ -18,6 +18,8 @@
 #include "compiler/statements.h"
 #include "compiler/tokens.h"
 
+namespace velkc {
+
 // A routine declared FORWARD and never given a body.
 class ENoDefineError : public std::runtime_error {
 public:
@@ -115,3 +117,5 @@ private:
     // Bodies are compiled here and then copied to a buffer of their size.
     TSenObject scratch_;
 };
+
+}  // namespace velkc

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace velkc {
+
 // What the driver hands to the compiler (copied by value).
 struct TBinMakerOpt {
     std::string IncPath;  // directories separated by ";"
@@ -10,3 +12,5 @@ struct TBinMakerOpt {
     bool ListMode = false;
     bool Verbose = false;
 };
+
+}  // namespace velkc

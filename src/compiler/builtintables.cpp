@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace velkc {
+
 using bc::TBuiltinKind;
 
 // The system variable kinds come first in the catalogue's order.
@@ -43,3 +45,5 @@ const TStrIntHashTable& TBuiltinTables::Routines(TBuiltinKind kind) const
 {
     return routines_[RoutineSlot(kind)];
 }
+
+}  // namespace velkc

@@ -8,6 +8,8 @@
 #include "compiler/velkhtbl.h"
 #include "script-format/binconst_catalog.h"
 
+namespace velkc {
+
 class TBuiltinTables {
 public:
     TBuiltinTables();
@@ -30,3 +32,5 @@ private:
     TStrIntHashTable routines_[std::size(bc::kBuiltinKinds) - kVariableKinds];
     TKeyNames keys_;
 };
+
+}  // namespace velkc

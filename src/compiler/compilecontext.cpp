@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace velkc {
+
 TNestingLevel::TNestingLevel(TCompileContext& ctx) : ctx_(ctx)
 {
     if (ctx_.depth >= kMaxNesting) NestingTooDeep();
@@ -12,3 +14,5 @@ void NestingTooDeep()
 {
     throw ESrcReaderError("入れ子が深すぎます (" + std::to_string(kMaxNesting) + " 段まで)");
 }
+
+}  // namespace velkc

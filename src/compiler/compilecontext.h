@@ -10,6 +10,8 @@
 #include "compiler/srcread.h"
 #include "compiler/tokens.h"
 
+namespace velkc {
+
 // Blocks, parentheses, conditions and includes nest at most this deep, so
 // that no source can exhaust the stack.
 constexpr int kMaxNesting = 1000;
@@ -66,3 +68,5 @@ private:
 
 // The source error for nesting beyond kMaxNesting.
 [[noreturn]] void NestingTooDeep();
+
+}  // namespace velkc

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace velkc {
+
 TStdConsole::TStdConsole()
 {
     // Line ends are written as CR LF by WriteLine itself.
@@ -36,3 +38,5 @@ std::string TStringConsole::ReadLine()
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
+
+}  // namespace velkc

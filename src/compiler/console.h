@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace velkc {
+
 class TConsole {
 public:
     virtual ~TConsole() = default;
@@ -32,3 +34,5 @@ public:
     void Write(std::string_view bytes) override { output.append(bytes); }
     std::string ReadLine() override;
 };
+
+}  // namespace velkc

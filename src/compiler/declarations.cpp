@@ -6,6 +6,8 @@
 #include "compiler/kindsets.h"
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 namespace {
 
 // "#" or "$" and at most 60 characters.
@@ -38,6 +40,7 @@ void TDeclCompiler::WarnHiding(const TToken& name) const
     ctx_.Warning("  WARINIG : " + name.text + (IsString(name) ? " はグローバル文字列を隠します" : " はグローバル変数を隠します"));
 }
 
+// constant = ["+" | "-"] number
 std::int64_t TDeclCompiler::Constant()
 {
     TToken t = ctx_.ExpectDecl("定数を指定してください", {tiNumConst, tiPlus, tiMinus});
@@ -48,11 +51,13 @@ std::int64_t TDeclCompiler::Constant()
     return *v;
 }
 
+// string-constant = string | special-char
 std::string TDeclCompiler::StringConstant()
 {
     return StringConstantValue(ctx_.ExpectDecl("文字列定数を指定してください", {tiStrConst, tiSpecialChar}));
 }
 
+// array-size = constant "]"    (the "[" has been read)
 std::int32_t TDeclCompiler::ArraySize()
 {
     std::int64_t size = Constant();
@@ -62,6 +67,7 @@ std::int32_t TDeclCompiler::ArraySize()
     return static_cast<std::int32_t>(size);
 }
 
+// global-vars = global-var { "," global-var } ";"; global-var = name ["=" constant] | name "[" array-size ["=" "[" values "]"]
 void TDeclCompiler::GlobalVars()
 {
     TGlobalTables& globals = ctx_.analyzer.globals;
@@ -85,6 +91,7 @@ void TDeclCompiler::GlobalVars()
     }
 }
 
+// global-array = "[" array-size ["=" "[" constant { "," constant } "]"]    (name and "[" read)
 TTokenKind TDeclCompiler::GlobalArray(const TToken& name)
 {
     const std::int32_t size = ArraySize();
@@ -114,6 +121,7 @@ TTokenKind TDeclCompiler::GlobalArray(const TToken& name)
     return next;
 }
 
+// parameters = "(" [parameter { "," parameter }] ")"; parameter = ["VAR"] name ["[" "]"]
 TParameters TDeclCompiler::Parameters()
 {
     TRoutineScope& scope = ctx_.analyzer.scope;
@@ -148,6 +156,7 @@ TParameters TDeclCompiler::Parameters()
     return p;
 }
 
+// local-vars = local-var { "," local-var } ";"; local-var = name ["[" array-size]
 void TDeclCompiler::LocalVars()
 {
     TRoutineScope& scope = ctx_.analyzer.scope;
@@ -185,3 +194,5 @@ void TDeclCompiler::LocalVars()
         if (next.kind == tiSemicolon) return;
     }
 }
+
+}  // namespace velkc

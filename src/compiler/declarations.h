@@ -7,6 +7,8 @@
 
 #include "compiler/compilecontext.h"
 
+namespace velkc {
+
 struct TParameters {
     std::string letters;  // N S R Y, or V T X Z for VAR, in order
     std::string display;  // the names as written, for /V ("#a, VAR $b, $c[]")
@@ -36,3 +38,5 @@ private:
 
     TCompileContext& ctx_;
 };
+
+}  // namespace velkc

@@ -4,6 +4,8 @@
 
 #include "script-format/dialogbody.h"
 
+namespace velkc {
+
 namespace {
 
 using bc::DialogItemId;
@@ -50,6 +52,7 @@ std::int32_t TDialogCompiler::WordId(const TToken& word) const
     return ctx_.analyzer.NumberOf(word.kind, word.text);
 }
 
+// dialog-body = "{" part { part } "}"
 void TDialogCompiler::CompileBody(TSenObject& out)
 {
     ctx_.Expect("{ が見つかりません", {tiBegin});
@@ -63,6 +66,7 @@ void TDialogCompiler::CompileBody(TSenObject& out)
     out.EndCompound(size);
 }
 
+// part = part-word (group-box | "{" { item } "}" ";")
 void TDialogCompiler::Part(TSenObject& out, const TToken& word)
 {
     // Group boxes nest.
@@ -75,6 +79,7 @@ void TDialogCompiler::Part(TSenObject& out, const TToken& word)
     throw ESrcReaderError("不明なダイアログパーツ : " + word.text);
 }
 
+// part-items = "{" { item } "}" ";"    (items the part allows; RESULT where it needs one)
 void TDialogCompiler::MaskedPart(TSenObject& out, std::int32_t partId, std::uint32_t allowed)
 {
     // Messages name the part as the catalogue spells it, the item as written.
@@ -94,6 +99,7 @@ void TDialogCompiler::MaskedPart(TSenObject& out, std::int32_t partId, std::uint
     out.WriteWord(bc::bcDialogPartEnd);
 }
 
+// group-box = "{" { part | item } "}" ";"    (SIZE and CAPTION kept, some items ignored)
 void TDialogCompiler::GroupBox(TSenObject& out)
 {
     ctx_.Expect("{ が必要です", {tiBegin});
@@ -113,6 +119,7 @@ void TDialogCompiler::GroupBox(TSenObject& out)
     out.WriteWord(bc::bcDialogPartEnd);
 }
 
+// item = item-word ";" | item-word ":" value { "," value } ";"    (values by the item's letters)
 void TDialogCompiler::Item(TSenObject& out, std::int32_t partId, std::int32_t itemId)
 {
     out.WriteWord(itemId);
@@ -140,3 +147,5 @@ void TDialogCompiler::Item(TSenObject& out, std::int32_t partId, std::int32_t it
         }
     }
 }
+
+}  // namespace velkc

@@ -5,6 +5,8 @@
 #include "compiler/compilecontext.h"
 #include "compiler/expressions.h"
 
+namespace velkc {
+
 class TDialogCompiler {
 public:
     // Item values are read by the expression compiler, so they may use the
@@ -28,3 +30,5 @@ private:
     TCompileContext& ctx_;
     TExprCompiler& expr_;
 };
+
+}  // namespace velkc

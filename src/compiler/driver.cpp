@@ -8,6 +8,8 @@
 #include "compiler/paths.h"
 #include "platform/sjis.h"
 
+namespace velkc {
+
 const char* const kUsageLines[] = {
     "usage : VELKC /options",
     "              /W        : コンパイル終了後、キー入力待ち",
@@ -182,3 +184,5 @@ int RunVelkc(const std::vector<std::string>& args, TConsole& console)
     if (a.wait) WaitForReturn(console);
     return exitCode;
 }
+
+}  // namespace velkc

@@ -7,6 +7,8 @@
 #include "compiler/binmakeropt.h"
 #include "compiler/console.h"
 
+namespace velkc {
+
 struct TDriverArgs {
     std::string src, bin, inc;
     bool srcGiven = false, binGiven = false, incGiven = false;
@@ -40,3 +42,5 @@ TBinMakerOpt ResolveNames(const TDriverArgs& a, const std::string& incPath);
 int RunVelkc(const std::vector<std::string>& args, TConsole& console);
 
 extern const char* const kUsageLines[];
+
+}  // namespace velkc

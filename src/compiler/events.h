@@ -1,22 +1,11 @@
 #pragma once
-// Window event names: codes 0 to 4, bound without modifiers. Listings and
-// set lists use the event's listing name ("Resize", ...).
+// The event bindings of a set: a slot per event code.
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "compiler/inputset.h"
 
-constexpr int kEventCount = 5;
-
-// The code of an event name as written in a binding (any case), or -1.
-int EventCodeOf(std::string_view name);
-// The code of a listing name (any case).
-std::optional<std::int32_t> EventInputOfName(std::string_view listingName);
-// The listing name of an event code, or "unknown event key".
-std::string EventNameOfInput(std::int32_t input);
+namespace velkc {
 
 class TEventSet : public TInputSet {
 public:
@@ -26,3 +15,5 @@ public:
         return input >= 0 && input < kEventCount ? CodeAtSlot(input) : nullptr;
     }
 };
+
+}  // namespace velkc

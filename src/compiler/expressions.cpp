@@ -7,6 +7,8 @@
 #include "platform/sjis.h"
 #include "script-format/binconst.h"
 
+namespace velkc {
+
 namespace {
 
 // How a variable or array of one kind is written, and what a failed
@@ -134,6 +136,7 @@ std::string StringConstantValue(const TToken& t)
     }
 }
 
+// num-expr = num-term { arith-op num-term }; num-term = num-operand | "(" num-expr ")"    (returns the ending token)
 TToken TExprCompiler::NumExpr(TSenObject& out, TTokenKinds endings, std::string_view prompt, const TToken* first)
 {
     TNestingLevel level(ctx_);
@@ -158,6 +161,7 @@ TToken TExprCompiler::NumExpr(TSenObject& out, TTokenKinds endings, std::string_
     }
 }
 
+// str-expr = str-operand { "+" str-operand }    (returns the ending token)
 TToken TExprCompiler::StrExpr(TSenObject& out, TTokenKinds endings, std::string_view prompt, const TToken* first)
 {
     TNestingLevel level(ctx_);
@@ -193,6 +197,7 @@ void TExprCompiler::WriteVariable(TSenObject& out, const TToken& t)
     if (k.isArray) ArrayIndex(out, k.scope == bc::scSystem ? word : 0);
 }
 
+// num-operand = number | num-var ["[" index "]"] | int-func-call
 void TExprCompiler::NumOperand(TSenObject& out, const TToken& t)
 {
     if (t.kind == tiNumConst) {
@@ -206,6 +211,7 @@ void TExprCompiler::NumOperand(TSenObject& out, const TToken& t)
     WriteVariable(out, t);
 }
 
+// str-operand = string | special-char | str-var ["[" index "]"] | str-func-call
 void TExprCompiler::StrOperand(TSenObject& out, const TToken& t)
 {
     if (t.kind == tiStrConst || t.kind == tiSpecialChar) {
@@ -219,6 +225,7 @@ void TExprCompiler::StrOperand(TSenObject& out, const TToken& t)
     WriteVariable(out, t);
 }
 
+// index = "[" num-expr "]" | "[" num-expr "," num-expr "]"    (two for some system arrays)
 void TExprCompiler::ArrayIndex(TSenObject& out, std::int32_t systemId)
 {
     ctx_.Expect("[ が見つかりません", {tiLBracket});
@@ -230,16 +237,19 @@ void TExprCompiler::ArrayIndex(TSenObject& out, std::int32_t systemId)
     NumExpr(out, {tiRBracket}, "] がありません");
 }
 
+// num-var-ref = num-var | num-array "[" index "]"
 void TExprCompiler::NumVarRef(TSenObject& out, std::string_view prompt)
 {
     WriteVariable(out, ctx_.Expect(prompt, kinds::kNumVars | kinds::kNumArrays));
 }
 
+// str-var-ref = str-var | str-array "[" index "]"
 void TExprCompiler::StrVarRef(TSenObject& out, std::string_view prompt)
 {
     WriteVariable(out, ctx_.Expect(prompt, kinds::kStrVars | kinds::kStrArrays));
 }
 
+// whole-array = array-name | array-constant    (a constant only by value: letters R and Y)
 void TExprCompiler::WholeArray(TSenObject& out, char letter)
 {
     const bool numeric = letter == 'R' || letter == 'X' || letter == 'W';
@@ -265,6 +275,7 @@ void TExprCompiler::WholeArray(TSenObject& out, char letter)
     out.WriteWord(0);
 }
 
+// array-constant = "[" expr { "," expr } "]"    (the "[" has been read)
 void TExprCompiler::ArrayConstant(TSenObject& out, bool isString)
 {
     out.WriteWord(bc::bcArrayBegin);
@@ -281,6 +292,7 @@ void TExprCompiler::ArrayConstant(TSenObject& out, bool isString)
     out.WriteWord(bc::bcArrayEnd);
 }
 
+// string-list = str-expr { "," str-expr } ")"    (at most `most` when it is above 0)
 void TExprCompiler::ListOfStrings(TSenObject& out, int most)
 {
     for (int n = 1;; ++n) {
@@ -292,6 +304,7 @@ void TExprCompiler::ListOfStrings(TSenObject& out, int most)
     out.WriteWord(bc::bcListEnd);
 }
 
+// arms = value "," arm-block { "," value "," arm-block } ["," "ELSE" "," arm-block] ")"
 void TExprCompiler::Arms(TSenObject& out, bool isString)
 {
     const TTokenKinds starts = isString ? kinds::kStrOperands : kinds::kNumExprStart;
@@ -315,6 +328,7 @@ void TExprCompiler::Arms(TSenObject& out, bool isString)
     out.WriteWord(bc::bcListEnd);
 }
 
+// argument of letter N S V T W R X Y Z, then "," or ")"    (false for other letters)
 bool TExprCompiler::SharedArgument(TSenObject& out, char letter, bool last, const char* commaPrompt,
                                    const char* closePrompt)
 {
@@ -336,6 +350,7 @@ bool TExprCompiler::SharedArgument(TSenObject& out, char letter, bool last, cons
     return true;
 }
 
+// builtin-arguments = ")" | argument { argument }    (one per letter of the signature; "(" read)
 void TExprCompiler::BuiltinArguments(TSenObject& out, std::string_view signature)
 {
     if (signature == bc::kNoArgs) {
@@ -365,6 +380,7 @@ void TExprCompiler::BuiltinArguments(TSenObject& out, std::string_view signature
     }
 }
 
+// routine-arguments = ")" | argument { argument }    (one per parameter letter; "(" read)
 void TExprCompiler::RoutineArguments(TSenObject& out, std::string_view letters)
 {
     if (letters.empty()) {
@@ -375,6 +391,7 @@ void TExprCompiler::RoutineArguments(TSenObject& out, std::string_view letters)
         SharedArgument(out, letters[i], i + 1 == letters.size(), ", がありません", ") がありません");
 }
 
+// routine-call = routine-name "(" routine-arguments
 void TExprCompiler::RoutineCall(TSenObject& out, const TToken& name)
 {
     const TCallKind* call = nullptr;
@@ -388,6 +405,7 @@ void TExprCompiler::RoutineCall(TSenObject& out, const TToken& name)
     out.WriteWord(0);
 }
 
+// condition = term { ("AND" | "OR") term } ")"    (the "(" has been read)
 void TExprCompiler::Condition(TSenObject& out)
 {
     TNestingLevel level(ctx_);
@@ -408,6 +426,7 @@ void TExprCompiler::Condition(TSenObject& out)
     out.WriteWord(bc::bcCondEnd);
 }
 
+// term = ["NOT"] ("(" condition | cond-func "(" builtin-arguments | "TRUE" | "FALSE" | bool-func-call) | comparison
 TTokenKind TExprCompiler::Term(TSenObject& out)
 {
     static constexpr TTokenKinds kTermStarts =
@@ -453,6 +472,7 @@ TTokenKind TExprCompiler::Term(TSenObject& out)
     }
 }
 
+// comparison = expr compare-op expr    (both numeric or both strings)
 TTokenKind TExprCompiler::Comparison(TSenObject& out, bool isString)
 {
     const std::size_t start = out.Position();
@@ -496,3 +516,5 @@ bool TExprCompiler::HoldsCondition()
     reader.RestorePosition(start);
     return condition;
 }
+
+}  // namespace velkc

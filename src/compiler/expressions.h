@@ -11,6 +11,8 @@
 #include "compiler/compilecontext.h"
 #include "script-format/senobject.h"
 
+namespace velkc {
+
 // The value of a number token (decimal, or hexadecimal after "0x").
 std::int64_t NumberConstantValue(const std::string& token);
 // The value of a string constant (without its quotes) or of a special
@@ -76,3 +78,5 @@ private:
     std::unordered_set<std::size_t> conditionGroups_;
     int conditionNesting_ = 0;
 };
+
+}  // namespace velkc

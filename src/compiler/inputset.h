@@ -1,7 +1,7 @@
 #pragma once
-// What key, mouse and event bindings have in common: modifier words and
-// their canonical order, and a set of bindings of one kind with a slot per
-// input and the canonical names bound, sorted without regard to case.
+// What key, mouse and event bindings have in common: a set of bindings of
+// one kind with a slot per input and the canonical names bound, sorted
+// without regard to case.
 
 #include <cstdint>
 #include <memory>
@@ -10,18 +10,10 @@
 #include <vector>
 
 #include "compiler/velkhtbl.h"
+#include "script-format/inputnames.h"
 #include "script-format/senobject.h"
 
-// 4 x ALT + 2 x CTRL + 1 x SHIFT, as in bits 16-18 of an input code word.
-constexpr int kModifierCombinations = 8;
-
-// The input code word bit of ALT, CTRL or SHIFT (any case), else 0.
-std::int32_t ModifierBitOf(std::string_view word);
-// "ALT+", "CTRL+", "SHIFT+" as present in a combination, in that order.
-std::string ModifierPrefix(int combination);
-// Removes leading "ALT+", "CTRL+" and "SHIFT+" (any case, any order) and
-// returns their combination.
-int StripModifiers(std::string_view& name);
+namespace velkc {
 
 class TInputSet {
 public:
@@ -42,3 +34,5 @@ private:
     std::vector<std::unique_ptr<TSenObject>> slots_;
     TNamedList<int> names_{true};  // canonical name -> slot
 };
+
+}  // namespace velkc

@@ -3,6 +3,8 @@
 #include "script-format/binconst.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 // The input a binding names, where it goes, and its canonical name.
@@ -13,6 +15,7 @@ struct TBindingInput {
     std::string name;
 };
 
+// input-name = char-key | event | { modifier "+" } (virtual-key | mouse-action)
 TBindingInput ReadInput(TSrcReader& reader, const TTokenAnalyzer& analyzer)
 {
     const TKeyNames& keys = analyzer.Builtins().Keys();
@@ -39,13 +42,13 @@ TBindingInput ReadInput(TSrcReader& reader, const TTokenAnalyzer& analyzer)
     }
     case tiVKey: {
         int index = keys.VirtualKeyIndex(t.text);
-        in.code = bc::kInputVirtualBit | modifiers | keys.VirtualKeyCode(index);
+        in.code = VirtualInputWord(combination, keys.VirtualKeyCode(index));
         in.slot = TKeySet::SlotNumber(TKeySlot{false, combination, index, in.code});
         in.name = ModifierPrefix(combination) + t.text;
         break;
     }
     case tiMouseKey:
-        in.code = bc::kInputVirtualBit | modifiers | MouseCodeOf(t.text);
+        in.code = VirtualInputWord(combination, MouseCodeOf(t.text));
         in.slot = TMouseSet::SlotNumber(in.code);
         in.name = MouseNameOfInput(in.code);
         break;
@@ -67,6 +70,7 @@ Set& TKeyAssigns::SetNamed(TNamedList<Set>& sets, const std::string& name)
     return sets.PayloadAt(sets.Add(name, std::make_unique<Set>()));
 }
 
+// binding = input-name block
 void TKeyAssigns::ParseBinding(TSrcReader& reader, const TTokenAnalyzer& analyzer, const std::string& setName,
                                const TBindingBodyCompiler& compileBody, TConsole* progress)
 {
@@ -86,3 +90,5 @@ void TKeyAssigns::ParseBinding(TSrcReader& reader, const TTokenAnalyzer& analyze
     set.Store(in.slot, in.name, std::move(code));
     if (!isDefault) namedKeySets_.AddName(setName);
 }
+
+}  // namespace velkc

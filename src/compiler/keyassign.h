@@ -13,6 +13,8 @@
 #include "compiler/tokens.h"
 #include "compiler/velkhtbl.h"
 
+namespace velkc {
+
 constexpr char kDefaultKeySet[] = "DEFAULT";
 
 // Compiles a binding's body (the outermost compound statement of a routine:
@@ -43,3 +45,5 @@ private:
     TNamedList<TEventSet> eventSets_{true};
     TStrStrList namedKeySets_{true};
 };
+
+}  // namespace velkc

@@ -1,7 +1,5 @@
 #pragma once
-// Key names: 23 character keys (bound by their character code, without
-// modifiers) and 83 virtual keys (bound by virtual-key code, with any
-// modifiers). A key's position in its table is its slot in a key set.
+// Key names looked up by hash, from the tables of the input vocabulary.
 
 #include <cstdint>
 #include <optional>
@@ -9,9 +7,9 @@
 
 #include "compiler/inputset.h"
 #include "compiler/velkhtbl.h"
+#include "script-format/inputnames.h"
 
-constexpr int kCharKeyCount = 23;
-constexpr int kVirtualKeyCount = 83;
+namespace velkc {
 
 // Where a key binding lives in a key set, and its input code word.
 struct TKeySlot {
@@ -47,3 +45,5 @@ public:
         return k.charKey ? k.index : kCharKeyCount + k.combination * kVirtualKeyCount + k.index;
     }
 };
+
+}  // namespace velkc

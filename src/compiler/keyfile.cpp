@@ -6,6 +6,8 @@
 #include "script-format/senobject.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
@@ -207,3 +209,5 @@ std::string EmptyCompound()
     s.EndCompound(s.BeginCompound());
     return std::string(s.Bytes());
 }
+
+}  // namespace velkc

@@ -10,6 +10,8 @@
 #include "compiler/keyassign.h"
 #include "compiler/tokens.h"
 
+namespace velkc {
+
 // What the compiler has built, as the writer reads it.
 struct TProgramTables {
     const TGlobalTables& globals;
@@ -43,3 +45,5 @@ std::string SerializeKeyFile(const TProgramTables& tables);
 
 // The compound statement of an empty block (12 bytes).
 std::string EmptyCompound();
+
+}  // namespace velkc

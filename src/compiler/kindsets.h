@@ -3,6 +3,8 @@
 
 #include "compiler/tokens.h"
 
+namespace velkc {
+
 namespace kinds {
 
 // Variables and arrays the program declares (global, local, argument).
@@ -31,3 +33,5 @@ inline constexpr TTokenKinds kComparisons{tiEq, tiGrt, tiGEq, tiLs, tiLEq, tiNot
 inline constexpr TTokenKinds kRoutines{tiSub, tiIntFunc, tiStrFunc, tiBoolFunc, tiDialog};
 
 }  // namespace kinds
+
+}  // namespace velkc

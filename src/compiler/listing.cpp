@@ -2,6 +2,8 @@
 
 #include "platform/format.h"
 
+namespace velkc {
+
 namespace {
 
 std::string_view ParameterKind(char letter)
@@ -144,3 +146,5 @@ void WriteListing(const TProgramTables& t, TConsole& console)
     ListRoutines(console, "Dialogs", r.dialogs);
     ListKeySets(console, t.keys);
 }
+
+}  // namespace velkc

@@ -9,8 +9,12 @@
 #include "compiler/console.h"
 #include "compiler/keyfile.h"
 
+namespace velkc {
+
 void WriteListing(const TProgramTables& tables, TConsole& console);
 
 // Parameter kinds of argument letters as the listing shows them: the
 // letters NVS give "#, VAR #, $".
 std::string ListedParameters(std::string_view letters);
+
+}  // namespace velkc

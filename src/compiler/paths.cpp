@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace velkc {
+
 std::string FullPathName(const std::string& name)
 {
     if (name.empty()) return name;
@@ -16,3 +18,5 @@ bool FileExists(const std::string& name)
     DWORD a = GetFileAttributesA(name.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+}  // namespace velkc

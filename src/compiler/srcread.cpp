@@ -1,10 +1,12 @@
 #include "compiler/srcread.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/filebytes.h"
 #include "platform/sjis.h"
+
+namespace velkc {
 
 namespace {
 
@@ -52,26 +54,15 @@ std::string Hex(unsigned value, int digits)
 
 TSrcReader::TSrcReader(const std::string& fileName) : fileName_(fileName)
 {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw ESrcReaderError("ファイルが開けません : " + fileName);
     std::string bytes;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(h, &size) && size.QuadPart > 0x7FFFFFFFLL) {
-        CloseHandle(h);
-        throw ESrcReaderError("ファイルが大きすぎます : " + fileName);
+    switch (ReadWholeFile(fileName, bytes)) {
+    case TReadStatus::Read: break;
+    case TReadStatus::CannotOpen: throw ESrcReaderError("ファイルが開けません : " + fileName);
+    case TReadStatus::TooLarge: throw ESrcReaderError("ファイルが大きすぎます : " + fileName);
+    // Compiling the part that was read would replace the key-assign file
+    // with a truncated program.
+    case TReadStatus::Failed: throw ESrcReaderError("ファイルが読み込めません : " + fileName);
     }
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        DWORD chunk = 0;
-        DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 24));
-        if (!ReadFile(h, bytes.data() + got, want, &chunk, nullptr) || chunk == 0) break;
-        got += chunk;
-    }
-    CloseHandle(h);
-    bytes.resize(got);
     Load(bytes);
 }
 
@@ -314,3 +305,5 @@ std::string TSrcReader::LineText(int i) const
     std::size_t next = i + 1 < LineCount() ? lineStarts_[i + 1] : text_.size();
     return text_.substr(start, next - start - 2);
 }
+
+}  // namespace velkc

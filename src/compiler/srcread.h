@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace velkc {
+
 class ESrcReaderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -70,3 +72,5 @@ private:
     int line_ = 1;
     int column_ = 0;
 };
+
+}  // namespace velkc

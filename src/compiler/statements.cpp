@@ -7,6 +7,8 @@
 #include "script-format/binconst_catalog.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 namespace {
 
 constexpr TTokenKinds kStatementStarts =
@@ -26,6 +28,7 @@ constexpr TMatchKind kMatchKinds[] = {
 
 }  // namespace
 
+// routine-body = "{" compound | ";" "FORWARD" ";"    (FORWARD only where forwardAllowed)
 bool TStmtCompiler::CompileBody(TSenObject& out, bool forwardAllowed)
 {
     if (forwardAllowed) {
@@ -42,12 +45,14 @@ bool TStmtCompiler::CompileBody(TSenObject& out, bool forwardAllowed)
     return true;
 }
 
+// block = "{" compound    (the brace may have been read already)
 void TStmtCompiler::CompileBlock(TSenObject& out, bool braceToRead)
 {
     if (braceToRead) ctx_.Expect("{ が見つかりません", {tiBegin});
     CompileCompound(out, false);
 }
 
+// compound = [local-decl] { statement } "}"    (local-decl only in the outermost)
 void TStmtCompiler::CompileCompound(TSenObject& out, bool outermost)
 {
     TNestingLevel level(ctx_);
@@ -66,6 +71,7 @@ void TStmtCompiler::CompileCompound(TSenObject& out, bool outermost)
     out.EndCompound(size);
 }
 
+// statement = assignment | if | while | repeat | for | try | case | strcase | procedure-call | routine-call
 void TStmtCompiler::Statement(TSenObject& out, const TToken& t)
 {
     if (kinds::kNumVars.Has(t.kind) || kinds::kNumArrays.Has(t.kind)) return NumAssignment(out, t);
@@ -90,6 +96,7 @@ std::int32_t TStmtCompiler::ProcedureId(std::string_view name) const
     return id;
 }
 
+// local-decl = "VAR" local-var { "," local-var } ";"
 void TStmtCompiler::LocalDeclarations(TSenObject& out)
 {
     decls_.LocalVars();
@@ -118,6 +125,7 @@ void TStmtCompiler::LocalDeclarations(TSenObject& out)
     arrays("  LocalArrayStr", s.localStrArrays);
 }
 
+// num-assignment = num-var ["[" num-expr "]"] "=" num-expr ";"
 void TStmtCompiler::NumAssignment(TSenObject& out, const TToken& target)
 {
     out.WriteWord(ProcedureId("SetNum"));
@@ -131,6 +139,7 @@ void TStmtCompiler::NumAssignment(TSenObject& out, const TToken& target)
     NumExpr(out, {tiSemicolon}, "; が必要です");
 }
 
+// str-assignment = str-var ["[" num-expr "]"] "=" str-operand { "+" str-operand } ";"
 void TStmtCompiler::StrAssignment(TSenObject& out, const TToken& target)
 {
     out.WriteWord(ProcedureId("AddStr"));
@@ -150,6 +159,7 @@ void TStmtCompiler::StrAssignment(TSenObject& out, const TToken& target)
     out.WriteWord(bc::bcListEnd);
 }
 
+// if = "IF" "(" condition ("THEN" block | "{" compound) { "ELSEIF" "(" condition "THEN" block } ["ELSE" block] ";"
 void TStmtCompiler::If(TSenObject& out)
 {
     out.WriteWord(bc::bcIf);
@@ -174,6 +184,7 @@ void TStmtCompiler::If(TSenObject& out)
     out.WriteWord(bc::bcEndIf);
 }
 
+// while = "WHILE" "(" condition ("DO" block | "{" compound) ";"
 void TStmtCompiler::While(TSenObject& out)
 {
     out.WriteWord(bc::bcWhile);
@@ -184,6 +195,7 @@ void TStmtCompiler::While(TSenObject& out)
     out.WriteWord(bc::bcEndWhile);
 }
 
+// repeat = "REPEAT" block "UNTIL" "(" condition ";"
 void TStmtCompiler::Repeat(TSenObject& out)
 {
     out.WriteWord(bc::bcRepeat);
@@ -195,6 +207,7 @@ void TStmtCompiler::Repeat(TSenObject& out)
     out.WriteWord(bc::bcUntil);
 }
 
+// for = "FOR" num-var "=" num-expr ("TO" | "DOWNTO") num-expr "DO" block ";"
 void TStmtCompiler::For(TSenObject& out)
 {
     out.WriteWord(bc::bcFor);
@@ -207,6 +220,7 @@ void TStmtCompiler::For(TSenObject& out)
     ctx_.Expect("; が見つかりません", {tiSemicolon});
 }
 
+// try = "TRY" block ("EXCEPT" block (";" | "FINALLY" block ";") | "FINALLY" block ";")
 void TStmtCompiler::Try(TSenObject& out)
 {
     out.WriteWord(bc::bcTry);
@@ -225,6 +239,7 @@ void TStmtCompiler::Try(TSenObject& out)
     out.WriteWord(bc::bcEndTry);
 }
 
+// case = ("CASE" num-expr | "STRCASE" str-expr ["AS" match-kind]) "OF" "{" arm { "," arm } ["," "ELSE" ":" block] "}" ";"; arm = label { "," label } ":" block
 void TStmtCompiler::Case(TSenObject& out, bool strings)
 {
     auto label = [&](TTokenKinds endings, std::string_view prompt, const TToken* first = nullptr) {
@@ -272,6 +287,7 @@ void TStmtCompiler::Case(TSenObject& out, bool strings)
     ctx_.Expect("; がありません", {tiSemicolon});
 }
 
+// procedure-call = procedure-name "(" builtin-arguments ";"
 void TStmtCompiler::ProcedureCall(TSenObject& out, const TToken& name)
 {
     if (SameName(name.text, "ChangeKeySet") && ctx_.sectionKind != tiPreKeyDecl && ctx_.sectionKind != tiSubDecl)
@@ -293,8 +309,11 @@ void TStmtCompiler::ProcedureCall(TSenObject& out, const TToken& name)
     ctx_.Expect("; がありません", {tiSemicolon});
 }
 
+// routine-call-statement = routine-call ";"
 void TStmtCompiler::RoutineCallStatement(TSenObject& out, const TToken& name)
 {
     RoutineCall(out, name);
     ctx_.Expect("; が見つかりません", {tiSemicolon});
 }
+
+}  // namespace velkc

@@ -5,6 +5,8 @@
 #include "compiler/declarations.h"
 #include "compiler/expressions.h"
 
+namespace velkc {
+
 class TStmtCompiler : public TExprCompiler {
 public:
     explicit TStmtCompiler(TCompileContext& ctx) : TExprCompiler(ctx), decls_(ctx) {}
@@ -39,3 +41,5 @@ private:
 
     TDeclCompiler decls_;
 };
+
+}  // namespace velkc

@@ -8,6 +8,8 @@
 #include "compiler/mouses.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 using bc::TBuiltinKind;
 
 namespace {
@@ -472,3 +474,5 @@ std::optional<std::string> TTokenAnalyzer::SignatureOf(TTokenKind kind, std::str
     const TSenObject* code = table ? table->Find(name) : nullptr;
     return code ? std::optional<std::string>(code->signature) : std::nullopt;
 }
+
+}  // namespace velkc

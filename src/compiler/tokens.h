@@ -14,6 +14,8 @@
 #include "compiler/srcread.h"
 #include "compiler/velkhtbl.h"
 
+namespace velkc {
+
 enum TTokenKind : int {
     tiError,
     tiNewIdent,
@@ -237,3 +239,5 @@ private:
 
     const TBuiltinTables& builtins_;
 };
+
+}  // namespace velkc

@@ -6,6 +6,8 @@
 #include "compiler/console.h"
 #include "compiler/driver.h"
 
+using namespace velkc;
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);

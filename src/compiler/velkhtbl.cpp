@@ -1,5 +1,9 @@
 #include "compiler/velkhtbl.h"
 
+#include "platform/rotationhash.h"
+
+namespace velkc {
+
 namespace {
 
 constexpr int kSlotMask = TVELKHash::kCapacity - 1;
@@ -15,18 +19,12 @@ TVELKHash::TVELKHash() : slots_(kCapacity, -1)
 
 int TVELKHash::HashSlot(std::string_view name)
 {
-    unsigned sum = 0;
-    TUpperBytes forSum(name);
-    for (std::size_t i = 0; i < name.size(); ++i) sum += forSum.At(i);
-    unsigned k = sum % 14;
-    unsigned h = 0;
+    static_assert(kCapacity == 0x4000, "the rotation hash gives 14-bit slots");
+    char upper[256];
+    if (name.size() > sizeof upper) return RotationHash(UpperName(name));
     TUpperBytes bytes(name);
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        unsigned b = bytes.At(i);
-        h += ((b << k) & kSlotMask) + (b >> (13 - k));
-        if (++k == 14) k = 0;
-    }
-    return static_cast<int>(h & kSlotMask);
+    for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(bytes.At(i));
+    return RotationHash(std::string_view(upper, name.size()));
 }
 
 int TVELKHash::IndexOf(std::string_view name) const
@@ -90,3 +88,5 @@ int TStrStrList::OrdinalOf(std::string_view name) const
     const TStrObject* p = Find(name);
     return p ? p->ordinal : -1;
 }
+
+}  // namespace velkc

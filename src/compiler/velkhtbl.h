@@ -15,6 +15,8 @@
 #include "script-format/senobject.h"
 #include "script-format/vtlname.h"
 
+namespace velkc {
+
 class EHashError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -300,3 +302,5 @@ int TNamedList<Payload>::Add(std::string_view name, std::unique_ptr<Payload> pay
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), TEntry{std::string(name), std::move(payload)});
     return static_cast<int>(i);
 }
+
+}  // namespace velkc

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/historylist.h"
+
 class ERefCountError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-enum THistoryList { hlDirectory = 1, hlExecution = 2, hlRegExp = 3 };
 
 class TRefCountEx {
 public:

@@ -7,10 +7,9 @@
 #include "platform/format.h"
 #include "platform/stringlist.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 // W: a whole array of either type, resolved when it is used.
 struct TAnyArray {
@@ -93,3 +92,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

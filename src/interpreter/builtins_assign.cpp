@@ -1,10 +1,9 @@
 // The assignment builtins that statements compile to, and their kin.
 #include "interpreter/keysrc.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 void SetNum(TKeySrc& vtl, TInitDatas& rec)
 {
@@ -60,16 +59,18 @@ void AddStr(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetNum"), SetNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "CalcNum"), CalcNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "NotNum"), NotNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "IncNum"), IncNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "DecNum"), DecNum);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetResult"), SetResult);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "SetStr"), SetStr);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "AddStr"), AddStr);
+    t.SetProcedure(ProcId("SetNum"), SetNum);
+    t.SetProcedure(ProcId("CalcNum"), CalcNum);
+    t.SetProcedure(ProcId("NotNum"), NotNum);
+    t.SetProcedure(ProcId("IncNum"), IncNum);
+    t.SetProcedure(ProcId("DecNum"), DecNum);
+    t.SetProcedure(ProcId("SetResult"), SetResult);
+    t.SetProcedure(ProcId("SetStr"), SetStr);
+    t.SetProcedure(ProcId("AddStr"), AddStr);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -7,10 +7,9 @@
 
 #include "interpreter/keysrc.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 constexpr std::int64_t kNoText = -1;
 constexpr std::int64_t kUnreachable = -10;
@@ -125,3 +124,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -1,10 +1,9 @@
 // Control builtins: they leave blocks, loops, routines or the run.
 #include "interpreter/keysrc.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 void Break(TKeySrc&, TInitDatas&) { throw EExitSentence(); }
 void Exit(TKeySrc&, TInitDatas&) { throw EExitVTL(); }
@@ -48,13 +47,13 @@ void ReturnBool(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Break"), Break);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Exit"), Exit);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ExitLoop"), ExitLoop);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ExitProc"), ExitProc);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Return"), Return);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Continue"), Continue);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Raise"), Raise);
+    t.SetProcedure(ProcId("Break"), Break);
+    t.SetProcedure(ProcId("Exit"), Exit);
+    t.SetProcedure(ProcId("ExitLoop"), ExitLoop);
+    t.SetProcedure(ProcId("ExitProc"), ExitProc);
+    t.SetProcedure(ProcId("Return"), Return);
+    t.SetProcedure(ProcId("Continue"), Continue);
+    t.SetProcedure(ProcId("Raise"), Raise);
     t.SetProcedure(bc::bcReturnInt, ReturnInt);
     t.SetProcedure(bc::bcReturnStr, ReturnStr);
     t.SetProcedure(bc::bcReturnBool, ReturnBool);
@@ -63,3 +62,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -6,10 +6,9 @@
 #include "panes/pathutils.h"
 #include "platform/filedigest.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 TStopTest StopTest(TKeySrc& vtl)
 {
@@ -53,3 +52,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

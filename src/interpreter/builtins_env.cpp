@@ -6,10 +6,9 @@
 #include "platform/syserror.h"
 #include "platform/textcase.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 constexpr std::size_t kMaxEnvValue = 511;
 
@@ -61,3 +60,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -12,10 +12,9 @@
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 std::string LongName(const std::string& full)
 {
@@ -168,3 +167,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

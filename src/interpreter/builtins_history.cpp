@@ -2,29 +2,26 @@
 // whole list, reading the lists and the count of running copies.
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
-
-enum : int { kDirectories = 1, kExecutions = 2, kRegExps = 3 };
-
 // An empty text adds nothing.
-template <int List>
+template <THistoryList List>
 void AddHist(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string line = vtl.ReadStr(rec);
     if (!line.empty()) vtl.Host().Histories().AddHistory(List, line);
 }
 
-template <int List>
+template <THistoryList List>
 void SetHist(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string text = vtl.ReadStr(rec);
     vtl.Host().Histories().SetHistory(List, text);
 }
 
-template <int List>
+template <THistoryList List>
 std::string History(TKeySrc& vtl, TInitDatas&)
 {
     return vtl.Host().Histories().History(List);
@@ -35,19 +32,21 @@ std::int64_t InstanceNumber(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Histo
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(ProcId("AddDirHist"), AddHist<kDirectories>);
-    t.SetProcedure(ProcId("AddExecHist"), AddHist<kExecutions>);
-    t.SetProcedure(ProcId("AddRegHist"), AddHist<kRegExps>);
-    t.SetProcedure(ProcId("SetDirHist"), SetHist<kDirectories>);
-    t.SetProcedure(ProcId("SetExecHist"), SetHist<kExecutions>);
-    t.SetProcedure(ProcId("SetRegHist"), SetHist<kRegExps>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_DIRHIST"), History<kDirectories>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_EXECHIST"), History<kExecutions>);
-    t.SetSysStr(BuiltinId(TBuiltinKind::SysStr, "$_REGHIST"), History<kRegExps>);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_VELKCOUNT"), InstanceCount);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_VELKINDEX"), InstanceNumber);
+    t.SetProcedure(ProcId("AddDirHist"), AddHist<hlDirectory>);
+    t.SetProcedure(ProcId("AddExecHist"), AddHist<hlExecution>);
+    t.SetProcedure(ProcId("AddRegHist"), AddHist<hlRegExp>);
+    t.SetProcedure(ProcId("SetDirHist"), SetHist<hlDirectory>);
+    t.SetProcedure(ProcId("SetExecHist"), SetHist<hlExecution>);
+    t.SetProcedure(ProcId("SetRegHist"), SetHist<hlRegExp>);
+    t.SetSysStr(SysStrId("$_DIRHIST"), History<hlDirectory>);
+    t.SetSysStr(SysStrId("$_EXECHIST"), History<hlExecution>);
+    t.SetSysStr(SysStrId("$_REGHIST"), History<hlRegExp>);
+    t.SetSysNum(SysNumId("#_VELKCOUNT"), InstanceCount);
+    t.SetSysNum(SysNumId("#_VELKINDEX"), InstanceNumber);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

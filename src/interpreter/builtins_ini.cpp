@@ -3,10 +3,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/inifile.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 // T S S S S: file, section, key, default.
 void GetIniDataStr(TKeySrc& vtl, TInitDatas& rec)
@@ -68,3 +67,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,10 +3,9 @@
 #include "interpreter/keysrc.h"
 #include "script-format/vtlname.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 void ChangeKeySet(TKeySrc& vtl, TInitDatas& rec)
 {
@@ -38,11 +37,13 @@ void GetNowKeyFilename(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ChangeKeySet"), ChangeKeySet);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ReloadKeyData"), ReloadKeyData);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "GetNowKeyFilename"), GetNowKeyFilename);
+    t.SetProcedure(ProcId("ChangeKeySet"), ChangeKeySet);
+    t.SetProcedure(ProcId("ReloadKeyData"), ReloadKeyData);
+    t.SetProcedure(ProcId("GetNowKeyFilename"), GetNowKeyFilename);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -7,10 +7,9 @@
 #include "platform/stringlist.h"
 #include "platform/textcase.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 using TLines = std::vector<std::string>;
 
@@ -111,3 +110,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -6,10 +6,9 @@
 #include "panes/entrytext.h"
 #include "platform/format.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 TPaneOps& ActivePane(TKeySrc& vtl) { return vtl.Host().Panes().ActivePane(); }
 
@@ -89,7 +88,7 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("UnmarkMatchText"), MarkMatch<Unmark, false>);
     t.SetProcedure(ProcId("MarkMatchStrTrigger"), MarkMatch<Toggle, true>);
     t.SetProcedure(ProcId("MarkMatchTextTrigger"), MarkMatch<Toggle, false>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsMark"), IsMark);
+    t.SetCondition(CondId("IsMark"), IsMark);
     t.SetProcedure(ProcId("GetMarkFILENAME"), GetMark<TEntryField::FileName>);
     t.SetProcedure(ProcId("GetMarkSFILENAME"), GetMark<TEntryField::ShortName>);
     t.SetProcedure(ProcId("GetMarkATTR"), GetMark<TEntryField::Attr>);
@@ -106,3 +105,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

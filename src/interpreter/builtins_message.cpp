@@ -2,10 +2,9 @@
 // is the number of the button pressed (0 for Escape).
 #include "interpreter/keysrc.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 std::vector<std::string> ReadButtons(TKeySrc& vtl, TInitDatas& rec)
 {
@@ -15,9 +14,11 @@ std::vector<std::string> ReadButtons(TKeySrc& vtl, TInitDatas& rec)
     return captions;
 }
 
-int IconKind(int kind) { return kind >= kIconNone && kind <= kIconError ? kind : kIconNone; }
+// MsgBoxEx: 0 to 4, any other value counts as 0.
+TVtlIcon IconKind(int kind) { return kind >= kIconNone && kind <= kIconError ? static_cast<TVtlIcon>(kind) : kIconNone; }
 
-int Show(TKeySrc& vtl, std::string text, std::string caption, std::vector<std::string> buttons, int icon, int defaultButton)
+TVtlAnswer Show(TKeySrc& vtl, std::string text, std::string caption, std::vector<std::string> buttons, TVtlIcon icon,
+                int defaultButton)
 {
     TVtlMessageBox box;
     box.text = std::move(text);
@@ -25,7 +26,7 @@ int Show(TKeySrc& vtl, std::string text, std::string caption, std::vector<std::s
     box.buttons = std::move(buttons);
     box.icon = icon;
     box.defaultButton = defaultButton;
-    return vtl.Host().Dialogs().MessageBox(box);
+    return vtl.Host().Dialogs().ShowMessageBox(box);
 }
 
 void MsgBox(TKeySrc& vtl, TInitDatas& rec)
@@ -34,12 +35,12 @@ void MsgBox(TKeySrc& vtl, TInitDatas& rec)
     std::string caption = vtl.ReadStr(rec);
     int defaultButton = vtl.ReadInt(rec);
     std::vector<std::string> buttons = ReadButtons(vtl, rec);
-    rec.Result = Show(vtl, std::move(text), std::move(caption), std::move(buttons), -1, defaultButton);
+    rec.Result = Show(vtl, std::move(text), std::move(caption), std::move(buttons), kIconSilent, defaultButton);
 }
 
 void MsgBoxEx(TKeySrc& vtl, TInitDatas& rec)
 {
-    int icon = IconKind(vtl.ReadInt(rec));
+    TVtlIcon icon = IconKind(vtl.ReadInt(rec));
     std::string text = vtl.ReadStr(rec);
     std::string caption = vtl.ReadStr(rec);
     int defaultButton = vtl.ReadInt(rec);
@@ -48,43 +49,45 @@ void MsgBoxEx(TKeySrc& vtl, TInitDatas& rec)
 }
 
 // The three fixed boxes (S S N N): message, caption, default button, icon.
-int FixedBox(TKeySrc& vtl, TInitDatas& rec, std::vector<std::string> buttons)
+TVtlAnswer FixedBox(TKeySrc& vtl, TInitDatas& rec, std::vector<std::string> buttons)
 {
     std::string text = vtl.ReadStr(rec);
     std::string caption = vtl.ReadStr(rec);
     int defaultButton = vtl.ReadInt(rec);
-    int icon = vtl.ReadInt(rec);
+    TVtlIcon icon = static_cast<TVtlIcon>(vtl.ReadInt(rec));  // as given
     return Show(vtl, std::move(text), std::move(caption), std::move(buttons), icon, defaultButton);
 }
 
-void YesNoBox(TKeySrc& vtl, TInitDatas& rec) { rec.Result = FixedBox(vtl, rec, {"&YES", "&NO"}) == 1 ? 1 : 0; }
+void YesNoBox(TKeySrc& vtl, TInitDatas& rec) { rec.Result = FixedBox(vtl, rec, {"&YES", "&NO"}) == kAnswerButton1 ? 1 : 0; }
 
-void OkCancelBox(TKeySrc& vtl, TInitDatas& rec) { rec.Result = FixedBox(vtl, rec, {"&OK", "CANCEL"}) == 1 ? 1 : 0; }
+void OkCancelBox(TKeySrc& vtl, TInitDatas& rec) { rec.Result = FixedBox(vtl, rec, {"&OK", "CANCEL"}) == kAnswerButton1 ? 1 : 0; }
 
 void YesNoCancelBox(TKeySrc& vtl, TInitDatas& rec)
 {
-    int answer = FixedBox(vtl, rec, {"&YES", "&NO", "&CANCEL"});
-    rec.Result = answer == 1 ? 2 : answer == 2 ? 1 : 0;
+    TVtlAnswer answer = FixedBox(vtl, rec, {"&YES", "&NO", "&CANCEL"});
+    rec.Result = answer == kAnswerButton1 ? 2 : answer == kAnswerButton2 ? 1 : 0;
 }
 
 void ShowMessage(TKeySrc& vtl, TInitDatas& rec)
 {
     std::string text = vtl.ReadStr(rec);
     std::string caption = vtl.ReadStr(rec);
-    int icon = vtl.ReadInt(rec);
+    TVtlIcon icon = static_cast<TVtlIcon>(vtl.ReadInt(rec));  // as given
     Show(vtl, std::move(text), std::move(caption), {"&OK"}, icon, 0);
 }
 
 void Register(TDispatchTables& t)
 {
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "MsgBox"), MsgBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "MsgBoxEx"), MsgBoxEx);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "YesNoBox"), YesNoBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "OkCancelBox"), OkCancelBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "YesNoCancelBox"), YesNoCancelBox);
-    t.SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ShowMessage"), ShowMessage);
+    t.SetProcedure(ProcId("MsgBox"), MsgBox);
+    t.SetProcedure(ProcId("MsgBoxEx"), MsgBoxEx);
+    t.SetProcedure(ProcId("YesNoBox"), YesNoBox);
+    t.SetProcedure(ProcId("OkCancelBox"), OkCancelBox);
+    t.SetProcedure(ProcId("YesNoCancelBox"), YesNoCancelBox);
+    t.SetProcedure(ProcId("ShowMessage"), ShowMessage);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

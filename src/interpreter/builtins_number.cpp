@@ -4,10 +4,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/format.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 void StrToInt(TKeySrc& vtl, TInitDatas& rec)
 {
@@ -82,3 +81,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -6,10 +6,9 @@
 #include "platform/orumask.h"
 #include "platform/textcase.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 template <class TReadLabel, class TMatches>
 void RunBranches(TKeySrc& vtl, TInitDatas& rec, TReadLabel readLabel, TMatches matches)
@@ -96,3 +95,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

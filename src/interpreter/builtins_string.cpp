@@ -5,10 +5,9 @@
 #include "platform/sjis.h"
 #include "platform/textcase.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 // How two texts are made alike before a search. Every folding keeps each
 // character's byte length, so positions in the folded text are positions in
@@ -176,3 +175,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -8,10 +8,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/sjis.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 // A device context of the screen with the font selected.
 class TMeasuringDC {
@@ -86,3 +85,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -4,6 +4,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 struct TRoutineTexts {
@@ -172,3 +174,5 @@ void TKeySrc::CallDialog(std::int32_t word, TInitDatas& rec)
     if (!fn) throw EGrammer("未定義の手続き文 : " + Hex8(word));
     fn(*this, word, rec);
 }
+
+}  // namespace interpreter

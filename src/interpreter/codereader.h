@@ -11,6 +11,8 @@
 #include "interpreter/egrammer.h"
 #include "script-format/senobject.h"
 
+namespace interpreter {
+
 class TCodeReader {
 public:
     void Attach(const TSenObject& stream)
@@ -70,3 +72,5 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
 };
+
+}  // namespace interpreter

@@ -3,10 +3,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/textcase.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 enum TRelation { kEq, kGrt, kGEq, kLs, kLEq, kNotEq };
 
@@ -74,3 +73,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,10 +3,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/orumask.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 template <bool Fuzzy>
 bool MatchRegular(TKeySrc& vtl, TInitDatas& rec)
@@ -39,14 +38,16 @@ bool CheckWildCard(TKeySrc& vtl, TInitDatas& rec) { return IsValidMask(vtl.ReadS
 
 void Register(TDispatchTables& t)
 {
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "MatchStr"), MatchRegular<false>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "MatchText"), MatchRegular<true>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "MatchDOSStr"), MatchDOS<true>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "MatchDOSText"), MatchDOS<false>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "CheckRegStr"), CheckRegStr);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "CheckWildCard"), CheckWildCard);
+    t.SetCondition(CondId("MatchStr"), MatchRegular<false>);
+    t.SetCondition(CondId("MatchText"), MatchRegular<true>);
+    t.SetCondition(CondId("MatchDOSStr"), MatchDOS<true>);
+    t.SetCondition(CondId("MatchDOSText"), MatchDOS<false>);
+    t.SetCondition(CondId("CheckRegStr"), CheckRegStr);
+    t.SetCondition(CondId("CheckWildCard"), CheckWildCard);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

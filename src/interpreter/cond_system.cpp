@@ -4,10 +4,9 @@
 #include "interpreter/keysrc.h"
 #include "panes/pathutils.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 bool IsDir(TKeySrc& vtl, TInitDatas& rec)
 {
@@ -35,11 +34,13 @@ bool IsKeyPressed(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsDir"), IsDir);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsFile"), IsFile);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsKeyPressed"), IsKeyPressed);
+    t.SetCondition(CondId("IsDir"), IsDir);
+    t.SetCondition(CondId("IsFile"), IsFile);
+    t.SetCondition(CondId("IsKeyPressed"), IsKeyPressed);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -5,10 +5,9 @@
 #include "interpreter/keysrc.h"
 #include "platform/sjis.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 // Backslashes that are characters of their own, not trail bytes.
 int CountBackslashes(std::string_view s)
@@ -52,11 +51,13 @@ bool TextCondition(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCName"), TextCondition<UncName>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCServer"), TextCondition<UncServer>);
-    t.SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsUNCSharename"), TextCondition<UncShareName>);
+    t.SetCondition(CondId("IsUNCName"), TextCondition<UncName>);
+    t.SetCondition(CondId("IsUNCServer"), TextCondition<UncServer>);
+    t.SetCondition(CondId("IsUNCSharename"), TextCondition<UncShareName>);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

@@ -3,6 +3,8 @@
 // read and evaluated).
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 // Restores the record's SkipMode whatever the builtin does.
@@ -95,3 +97,5 @@ bool TKeySrc::ReadBool(TInitDatas& rec)
     }
     return EvalCondition(rec, false);
 }
+
+}  // namespace interpreter

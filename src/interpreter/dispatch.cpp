@@ -4,6 +4,8 @@
 
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 std::vector<TBuiltinFamily>& Families()
@@ -28,11 +30,13 @@ TDispatchTables::TDispatchTables()
 }
 
 template <class F>
-void TDispatchTables::Put(std::vector<F>& table, std::int32_t i, F fn, std::int32_t id)
+void TDispatchTables::Put(std::vector<F>& table, std::int32_t i, F fn, std::int32_t id, bool replace)
 {
     // Registration happens in our own code: a wrong identifier is a bug.
     if (i < 0 || static_cast<std::size_t>(i) >= table.size())
         throw std::logic_error("builtin identifier outside its table: " + IntToHex(static_cast<std::uint32_t>(id), 8));
+    if (!replace && table[static_cast<std::size_t>(i)])
+        throw std::logic_error("two handlers for one builtin identifier: " + IntToHex(static_cast<std::uint32_t>(id), 8));
     table[static_cast<std::size_t>(i)] = fn;
 }
 
@@ -42,3 +46,13 @@ void TDispatchTables::SetSysNum(std::int32_t id, TSysNumFn fn) { Put(sysNums, bc
 void TDispatchTables::SetSysStr(std::int32_t id, TSysStrFn fn) { Put(sysStrs, bc::IndexOf(id), fn, id); }
 void TDispatchTables::SetSysNumArray(std::int32_t id, TSysNumFn fn) { Put(sysNumArrays, bc::IndexOf(id), fn, id); }
 void TDispatchTables::SetSysStrArray(std::int32_t id, TSysStrFn fn) { Put(sysStrArrays, bc::IndexOf(id), fn, id); }
+void TDispatchTables::ReplaceProcedure(std::int32_t id, TProcedureFn fn)
+{
+    Put(procedures, id - dispatch::kFirstProcedure, fn, id, true);
+}
+void TDispatchTables::ReplaceCondition(std::int32_t id, TConditionFn fn)
+{
+    Put(conditions, id - dispatch::kFirstCondition, fn, id, true);
+}
+
+}  // namespace interpreter

@@ -12,6 +12,8 @@
 
 #include "script-format/binconst_catalog.h"
 
+namespace interpreter {
+
 class TKeySrc;
 struct TInitDatas;
 
@@ -28,12 +30,16 @@ using TDialogCallFn = void (*)(TKeySrc& vtl, std::int32_t callWord, TInitDatas& 
 // misspelt name does not compile.
 consteval std::int32_t ProcId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::SysProc, name); }
 consteval std::int32_t CondId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::CondFunc, name); }
+consteval std::int32_t SysNumId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::SysNum, name); }
+consteval std::int32_t SysStrId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::SysStr, name); }
+consteval std::int32_t SysNumArrayId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::SysNumArray, name); }
+consteval std::int32_t SysStrArrayId(std::string_view name) { return bc::BuiltinId(bc::TBuiltinKind::SysStrArray, name); }
 
 namespace dispatch {
-constexpr std::int32_t kFirstProcedure = bc::BuiltinId(bc::TBuiltinKind::SysProc, "Break");
-constexpr std::int32_t kLastProcedure = bc::BuiltinId(bc::TBuiltinKind::SysProc, "RevertToSelf");
-constexpr std::int32_t kFirstCondition = bc::BuiltinId(bc::TBuiltinKind::CondFunc, "EqNum");
-constexpr std::int32_t kLastCondition = bc::BuiltinId(bc::TBuiltinKind::CondFunc, "CheckWildCard");
+constexpr std::int32_t kFirstProcedure = ProcId("Break");
+constexpr std::int32_t kLastProcedure = ProcId("RevertToSelf");
+constexpr std::int32_t kFirstCondition = CondId("EqNum");
+constexpr std::int32_t kLastCondition = CondId("CheckWildCard");
 constexpr int kProcedureCount = kLastProcedure - kFirstProcedure + 1;
 constexpr int kConditionCount = kLastCondition - kFirstCondition + 1;
 static_assert(kProcedureCount == 1010 && kConditionCount == 147);
@@ -50,6 +56,8 @@ class TDispatchTables {
 public:
     TDispatchTables();
 
+    // Each entry is set once: a second handler for an identifier is a
+    // std::logic_error, raised when the interpreter is built.
     void SetProcedure(std::int32_t id, TProcedureFn fn);
     void SetCondition(std::int32_t id, TConditionFn fn);
     // System numeric and string arrays read their own subscripts.
@@ -58,6 +66,9 @@ public:
     void SetSysNumArray(std::int32_t id, TSysNumFn fn);
     void SetSysStrArray(std::int32_t id, TSysStrFn fn);
     void SetDialogCall(TDialogCallFn fn) { dialogCall = fn; }
+    // Swap a registered builtin for a stand-in (tests).
+    void ReplaceProcedure(std::int32_t id, TProcedureFn fn);
+    void ReplaceCondition(std::int32_t id, TConditionFn fn);
 
     // Empty when the identifier is outside its table or has no entry.
     TProcedureFn Procedure(std::int32_t id) const { return Entry(procedures, id - dispatch::kFirstProcedure); }
@@ -75,7 +86,7 @@ private:
         return i >= 0 && static_cast<std::size_t>(i) < table.size() ? table[static_cast<std::size_t>(i)] : nullptr;
     }
     template <class F>
-    static void Put(std::vector<F>& table, std::int32_t i, F fn, std::int32_t id);
+    static void Put(std::vector<F>& table, std::int32_t i, F fn, std::int32_t id, bool replace = false);
 
     std::vector<TProcedureFn> procedures;
     std::vector<TConditionFn> conditions;
@@ -94,3 +105,5 @@ public:
 };
 
 std::span<const TBuiltinFamily> BuiltinFamilies();
+
+}  // namespace interpreter

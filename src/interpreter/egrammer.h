@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace interpreter {
+
 class EGrammer : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -62,3 +64,5 @@ class EKeyReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace interpreter

@@ -2,6 +2,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 using bc::ClassOf;
@@ -307,3 +309,5 @@ std::int32_t TKeySrc::ReadOperator()
     if (op < bc::bcOpAdd || op > bc::bcOpXor) throw EGrammer("未知の演算子です : " + Hex8(op));
     return op;
 }
+
+}  // namespace interpreter

@@ -6,6 +6,8 @@
 #include "platform/sjis.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 // The root of a full path ("C:\" or "\\server\share") and the components
@@ -88,3 +90,5 @@ std::string RelativeName(std::string_view base, std::string_view target)
     if (t.trailingBackslash && shared < t.components.size()) out += '\\';
     return out;
 }
+
+}  // namespace interpreter

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace interpreter {
+
 struct TPathAndName {
     std::string dir;
     std::string name;
@@ -33,3 +35,5 @@ std::string ExtractDirLevel(std::string_view path, int level);
 // of base below the part both share, then the rest of target. Paths on
 // different volumes give target unchanged.
 std::string RelativeName(std::string_view base, std::string_view target);
+
+}  // namespace interpreter

@@ -9,6 +9,8 @@
 
 #include "interpreter/userlists.h"
 
+namespace interpreter {
+
 // A variable named by compiled code: its operand code and, for an array
 // element, the subscript (0 for scalars).
 struct TVarRef {
@@ -112,3 +114,5 @@ struct TRecordValues {
     std::string ReloadFile;
     bool RunInitAfterReload;
 };
+
+}  // namespace interpreter

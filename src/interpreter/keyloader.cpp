@@ -7,7 +7,10 @@
 
 #include "interpreter/keysrc.h"
 #include "panes/pathutils.h"
+#include "platform/filebytes.h"
 #include "platform/format.h"
+
+namespace interpreter {
 
 namespace {
 
@@ -81,7 +84,7 @@ private:
     void Arrays(std::vector<std::unique_ptr<TArray>>& list, std::size_t leastElementBytes, TReadElement readElement);
     void Routines(std::int32_t marker, TUserSubProcList& list, const char* label);
     template <class TBind>
-    void Bindings(std::int32_t marker, TKeySet& set, TBind bind);
+    void Bindings(std::int32_t marker, TBindingTable& set, TBind bind);
 
     TKeySrc& vtl_;
     TSenObject& code_;
@@ -161,7 +164,7 @@ void TKeyFileParser::Routines(std::int32_t marker, TUserSubProcList& list, const
 }
 
 template <class TBind>
-void TKeyFileParser::Bindings(std::int32_t marker, TKeySet& set, TBind bind)
+void TKeyFileParser::Bindings(std::int32_t marker, TBindingTable& set, TBind bind)
 {
     const std::int32_t count = Count(marker);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -171,7 +174,7 @@ void TKeyFileParser::Bindings(std::int32_t marker, TKeySet& set, TBind bind)
     }
 }
 
-void BindKey(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindKey(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
     if (input & bc::kInputVirtualBit) {
         const int k = bc::IndexOf(input);
@@ -183,16 +186,16 @@ void BindKey(TKeySet& set, std::int32_t input, std::int32_t offset)
     }
 }
 
-void BindMouse(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindMouse(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
     const int m = bc::IndexOf(input);
-    if (m >= kMouseCodes) throw EKeyReadError("不明なマウスコード : " + IntToStr(m));
+    if (m >= kMouseCodeCount) throw EKeyReadError("不明なマウスコード : " + IntToStr(m));
     set.BindMouse(bc::ModifiersOf(input), m, offset);
 }
 
-void BindEvent(TKeySet& set, std::int32_t input, std::int32_t offset)
+void BindEvent(TBindingTable& set, std::int32_t input, std::int32_t offset)
 {
-    if (input < 0 || input >= kEventCodes) throw EKeyReadError("不明なイベントコード : " + IntToStr(input));
+    if (input < 0 || input >= kEventCount) throw EKeyReadError("不明なイベントコード : " + IntToStr(input));
     set.BindEvent(input, offset);
 }
 
@@ -252,29 +255,6 @@ int VersionOf(const std::string& text)
     return static_cast<int>(v);
 }
 
-// The file's bytes, shared for reading only; false when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& readFailed)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    readFailed = false;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) {
-        readFailed = true;
-    } else {
-        try {
-            bytes.resize(static_cast<std::size_t>(size.QuadPart));
-            DWORD got = 0;
-            readFailed = !bytes.empty() && (!ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                                            got != bytes.size());
-        } catch (const std::bad_alloc&) {
-            readFailed = true;
-        }
-    }
-    CloseHandle(h);
-    return true;
-}
-
 }  // namespace
 
 bool TKeySrc::LoadKeyFile(const std::string& fileName)
@@ -282,12 +262,12 @@ bool TKeySrc::LoadKeyFile(const std::string& fileName)
     TCriticalErrorsOff quiet;
     const std::string path = FullPath(fileName);
     std::string bytes;
-    bool readFailed = false;
-    if (!ReadWholeFile(path, bytes, readFailed)) {
+    const TReadStatus read = ReadWholeFile(path, bytes);
+    if (read == TReadStatus::CannotOpen) {
         host_.Dialogs().ShowSimpleMessage(path + " が開けません");
         return false;
     }
-    if (readFailed) {
+    if (read != TReadStatus::Read) {
         host_.Dialogs().ShowSimpleMessage(kStreamReadError);
         ClearKeyData();
         return false;
@@ -325,6 +305,8 @@ bool TKeySrc::LoadKeyImage(std::string_view bytes, const std::string& fullPath)
         return true;
     } catch (const EKeyReadError& e) {
         host_.Dialogs().ShowSimpleMessage(e.what());
+    } catch (const std::bad_alloc&) {
+        host_.Dialogs().ShowSimpleMessage(kOutOfMemory);
     }
     ClearKeyData();
     return false;
@@ -352,3 +334,5 @@ void TKeySrc::ClearKeyData()
     code_.Attach(codeStream_);
     keyFileName_.clear();
 }
+
+}  // namespace interpreter

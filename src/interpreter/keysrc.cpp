@@ -2,15 +2,19 @@
 // reload and the cleanup at the end of every run; procedure dispatch.
 #include "interpreter/keysrc.h"
 
+#include <exception>
+#include <new>
+
 #include "platform/format.h"
 #include "script-format/vtlname.h"
+
+namespace interpreter {
 
 namespace {
 
 constexpr char kDefaultSet[] = "DEFAULT";
 
-// The flags word of the entry points.
-constexpr int kFlagShift = 1, kFlagAlt = 2, kFlagCtrl = 4, kFlagLeft = 8, kFlagRight = 16, kFlagMiddle = 32;
+constexpr char kUnknownFailure[] = "不明なエラーが発生しました";
 
 }  // namespace
 
@@ -24,29 +28,29 @@ TKeySrc::~TKeySrc() = default;
 
 std::int32_t TKeySrc::LookupCharKey(std::string_view setName, int code) const
 {
-    return keySets_.Lookup(setName, [&](const TKeySet& s) { return s.CharSlot(code); });
+    return keySets_.Lookup(setName, [&](const TBindingTable& s) { return s.CharSlot(code); });
 }
 
 std::int32_t TKeySrc::LookupKey(std::string_view setName, int code, bool alt, bool ctrl, bool shift) const
 {
     const int m = ModifierCombination(alt, ctrl, shift);
-    return keySets_.Lookup(setName, [&](const TKeySet& s) { return s.KeySlot(m, code); });
+    return keySets_.Lookup(setName, [&](const TBindingTable& s) { return s.KeySlot(m, code); });
 }
 
 std::int32_t TKeySrc::LookupMouse(std::string_view setName, int code, bool alt, bool ctrl, bool shift) const
 {
     const int m = ModifierCombination(alt, ctrl, shift);
-    return keySets_.Lookup(setName, [&](const TKeySet& s) { return s.MouseSlot(m, code); });
+    return keySets_.Lookup(setName, [&](const TBindingTable& s) { return s.MouseSlot(m, code); });
 }
 
 std::int32_t TKeySrc::LookupEvent(std::string_view setName, int code) const
 {
-    return keySets_.Lookup(setName, [&](const TKeySet& s) { return s.EventSlot(code); });
+    return keySets_.Lookup(setName, [&](const TBindingTable& s) { return s.EventSlot(code); });
 }
 
 std::int32_t TKeySrc::LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const
 {
-    const bool shift = flags & kFlagShift, alt = flags & kFlagAlt, ctrl = flags & kFlagCtrl;
+    const bool shift = flags & kInputShift, alt = flags & kInputAlt, ctrl = flags & kInputCtrl;
     switch (mode) {
     case kmCharKey: return LookupCharKey(setName, code);
     case kmKey: return LookupKey(setName, code, alt, ctrl, shift);
@@ -85,29 +89,73 @@ void TKeySrc::Report(const std::string& text)
     box.buttons = {"&OK"};
     box.icon = kIconWarning;
     box.centredOnMainWindow = true;
-    host_.Dialogs().MessageBox(box);
+    host_.Dialogs().ShowMessageBox(box);
 }
+
+// What every run must undo however it ends, in its destructor: the
+// resources of the run, and for the outermost run its state.
+class TKeySrc::TRunScope {
+public:
+    TRunScope(TKeySrc& vtl, TInitDatas& rec)
+        : vtl_(vtl), rec_(rec), outerRun_(!vtl.running_), resume_(vtl.code_.Position())
+    {
+        vtl_.running_ = true;
+    }
+    ~TRunScope()
+    {
+        try {
+            vtl_.EndOfRun(rec_);
+        } catch (...) {
+            vtl_.ReportFailure(std::current_exception(), &rec_);
+        }
+        if (outerRun_) {
+            // A reload asked for by a run that failed is dropped with it.
+            vtl_.pendingReload_.reset();
+            vtl_.running_ = false;
+            vtl_.nesting_ = 0;
+            vtl_.callDepth_ = 0;
+        }
+        vtl_.code_.SetPosition(resume_);
+    }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+    bool OuterRun() const { return outerRun_; }
+
+private:
+    TKeySrc& vtl_;
+    TInitDatas& rec_;
+    const bool outerRun_;
+    const std::size_t resume_;
+};
 
 void TKeySrc::RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags)
 {
-    TInitDatas rec;
-    rec.KeyMode = mode;
-    rec.KeyCode = code;
-    rec.StartIndex = startIndex;
-    rec.MouseX = mouseX;
-    rec.MouseY = mouseY;
-    rec.ShiftKey = flags & kFlagShift;
-    rec.AltKey = flags & kFlagAlt;
-    rec.CtrlKey = flags & kFlagCtrl;
-    rec.LBtnKey = flags & kFlagLeft;
-    rec.RBtnKey = flags & kFlagRight;
-    rec.MBtnKey = flags & kFlagMiddle;
-
-    const bool outerRun = !running_;
-    const std::size_t resume = code_.Position();
-    running_ = true;
     bool initAfterReload = false;
-    std::exception_ptr unexpected;
+    try {
+        TInitDatas rec;
+        rec.KeyMode = mode;
+        rec.KeyCode = code;
+        rec.StartIndex = startIndex;
+        rec.MouseX = mouseX;
+        rec.MouseY = mouseY;
+        rec.ShiftKey = flags & kInputShift;
+        rec.AltKey = flags & kInputAlt;
+        rec.CtrlKey = flags & kInputCtrl;
+        rec.LBtnKey = flags & kInputLeftButton;
+        rec.RBtnKey = flags & kInputRightButton;
+        rec.MBtnKey = flags & kInputMiddleButton;
+        initAfterReload = RunRecord(rec, mode, code, flags);
+    } catch (...) {
+        // Only a record that could not be made comes here; a run reports
+        // its own failures.
+        ReportFailure(std::current_exception(), nullptr);
+    }
+    if (initAfterReload) RunInit();
+}
+
+bool TKeySrc::RunRecord(TInitDatas& rec, TKeyMode mode, int code, int flags)
+{
+    TRunScope scope(*this, rec);
     try {
         std::int32_t offset = LookupBinding(kDefaultSet, mode, code, flags);
         try {
@@ -129,36 +177,46 @@ void TKeySrc::RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, in
         }
         if (rec.ReloadRequested) pendingReload_ = TReloadRequest{rec.ReloadFile, rec.RunInitAfterReload};
         // The code of an outer run must stay: the outer run reloads.
-        if (pendingReload_ && outerRun) {
-            initAfterReload = pendingReload_->runInit;
+        if (pendingReload_ && scope.OuterRun()) {
+            const bool initAfterReload = pendingReload_->runInit;
             ReloadAfterRun(pendingReload_->file);
+            return initAfterReload;
         }
-    } catch (const EExitForce&) {
-        host_.Window().ShowTimedStatusMessage("VTLを強制終了", 0, 3000);
-    } catch (const EExitLoop&) {
-        Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにExitLoop()が呼ばれました");
-    } catch (const EContinue&) {
-        Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにContinue()が呼ばれました");
-    } catch (const EUserRaise&) {
-        Report("ユーザー例外\r\n" + rec.RaiseStr + "\r\nerr value=" + IntToStr(rec.RaiseNum));
-    } catch (const EExitError& e) {
-        Report(std::string("エラー\r\n") + e.what());
-    } catch (const EGrammer& e) {
-        Report(std::string("文法エラー\r\n") + e.what());
     } catch (...) {
-        unexpected = std::current_exception();
+        ReportFailure(std::current_exception(), &rec);
     }
-    EndOfRun(rec);
-    if (outerRun) {
-        // A reload asked for by a run that failed is dropped with it.
-        pendingReload_.reset();
-        running_ = false;
-        nesting_ = 0;
-        callDepth_ = 0;
+    return false;
+}
+
+void TKeySrc::ReportFailure(std::exception_ptr failure, const TInitDatas* rec) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EExitForce&) {
+            host_.Window().ShowTimedStatusMessage("VTLを強制終了", kAlignLeft, 3000);
+        } catch (const EExitLoop&) {
+            Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにExitLoop()が呼ばれました");
+        } catch (const EContinue&) {
+            Report("文法エラー\r\nFOR,WHILE,REPEATが無いのにContinue()が呼ばれました");
+        } catch (const EUserRaise&) {
+            if (rec) Report("ユーザー例外\r\n" + rec->RaiseStr + "\r\nerr value=" + IntToStr(rec->RaiseNum));
+        } catch (const EExitError& e) {
+            Report(std::string("エラー\r\n") + e.what());
+        } catch (const EGrammer& e) {
+            Report(std::string("文法エラー\r\n") + e.what());
+        } catch (const std::bad_alloc&) {
+            // Not a script error: the program's general error display.
+            host_.Dialogs().ShowSimpleMessage(kOutOfMemory);
+        } catch (const std::exception& e) {
+            host_.Dialogs().ShowSimpleMessage(e.what());
+        } catch (...) {
+            host_.Dialogs().ShowSimpleMessage(kUnknownFailure);
+        }
+    } catch (...) {
+        // The report itself failed (no memory left even for it); the run
+        // still ends, and no exception may reach the window procedure.
     }
-    code_.SetPosition(resume);
-    if (unexpected) std::rethrow_exception(unexpected);
-    if (initAfterReload) RunInit();
 }
 
 void TKeySrc::ReloadAfterRun(std::string file)
@@ -213,3 +271,5 @@ int TKeySrc::ReadSysArrayWindow(TInitDatas& rec)
     if (w != 1 && w != 2) throw EGrammer("１つ目の添え字は１か２のみです : " + IntToStr(w));
     return static_cast<int>(w);
 }
+
+}  // namespace interpreter

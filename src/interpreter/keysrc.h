@@ -7,6 +7,7 @@
 // keysrc.cpp (runs, reports, dispatch).
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "interpreter/vtlhost.h"
 #include "platform/awkstr.h"
 #include "script-format/senobject.h"
+
+namespace interpreter {
 
 // Kinds of user routine, for argument binding and its messages.
 enum class TRoutineKind { Sub, NumFunc, StrFunc, BoolFunc, Dialog };
@@ -188,7 +191,13 @@ private:
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
+    class TRunScope;
     void Report(const std::string& text);
+    // The run itself, on its record; true when #INIT must run after a reload.
+    bool RunRecord(TInitDatas& rec, TKeyMode mode, int code, int flags);
+    // Every way a run can fail, turned into its report (the record is
+    // missing only when it could not be made).
+    void ReportFailure(std::exception_ptr failure, const TInitDatas* rec) noexcept;
     void EndOfRun(TInitDatas& rec);
     void ReloadAfterRun(std::string file);
 
@@ -235,5 +244,13 @@ private:
     TKeySrc& vtl_;
 };
 
+// The general error display's text for running out of memory.
+inline constexpr char kOutOfMemory[] = "メモリが足りません";
+
 // "未定義の手続き文 : 0092005C" and its kin: the word in 8 upper-case digits.
 std::string Hex8(std::int32_t word);
+
+}  // namespace interpreter
+
+// The main window drives runs through TKeySrc by this name.
+using interpreter::TKeySrc;

@@ -2,6 +2,8 @@
 
 #include "interpreter/keysrc.h"
 
+namespace interpreter {
+
 namespace {
 
 // Copies of the entries, so that a reload of the pane during the run
@@ -36,3 +38,5 @@ void RetakeMarkSnapshot(TKeySrc& vtl, TInitDatas& rec, int window)
     std::unique_ptr<TMarkSnapshot>& slot = SnapshotOf(rec, window);
     if (slot) Take(vtl, slot, window);
 }
+
+}  // namespace interpreter

@@ -7,6 +7,8 @@
 #include "interpreter/initdatas.h"
 #include "panes/paneops.h"
 
+namespace interpreter {
+
 class TKeySrc;
 
 // Window 1 or 2's snapshot, taken from the pane when the run has none yet.
@@ -14,3 +16,5 @@ const TSnapshotEntries& RunMarkSnapshot(TKeySrc& vtl, TInitDatas& rec, int windo
 // Takes the window's snapshot again from the pane, but only when the run
 // has one (ReloadMarkInfo; Update after its reload).
 void RetakeMarkSnapshot(TKeySrc& vtl, TInitDatas& rec, int window);
+
+}  // namespace interpreter

@@ -7,6 +7,8 @@
 #include "platform/orumask.h"
 #include "platform/textcase.h"
 
+namespace interpreter {
+
 namespace {
 
 // A PeekMessage costs a wineserver round trip: the window gets its messages
@@ -353,3 +355,5 @@ void TKeySrc::RunTry(TInitDatas& rec)
     case TTryNote::Leave: throw EExitProc("#SUB,#KEY,#FUNCを抜ける");
     }
 }
+
+}  // namespace interpreter

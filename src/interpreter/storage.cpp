@@ -5,6 +5,8 @@
 #include "interpreter/keysrc.h"
 #include "platform/format.h"
 
+namespace interpreter {
+
 namespace {
 
 using bc::ClassOf;
@@ -275,3 +277,5 @@ void TKeySrc::RunVar(TInitDatas& rec)
                                                  "ローカル文字列配列の添字範囲が不正です : ",
                                                  "ローカル文字列配列を確保できません : ");
 }
+
+}  // namespace interpreter

@@ -3,10 +3,9 @@
 #include "interpreter/keysrc.h"
 #include "panes/paneops.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 std::int64_t MarkNum(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Panes().ActivePane().MarkedCount(); }
 std::int64_t AltMarkNum(TKeySrc& vtl, TInitDatas&) { return vtl.Host().Panes().OtherPane().MarkedCount(); }
@@ -20,11 +19,13 @@ std::int64_t TotalMarkSize(TKeySrc& vtl, TInitDatas& rec)
 
 void Register(TDispatchTables& t)
 {
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_MARKNUM"), MarkNum);
-    t.SetSysNum(BuiltinId(TBuiltinKind::SysNum, "#_ALTMARKNUM"), AltMarkNum);
-    t.SetSysNumArray(BuiltinId(TBuiltinKind::SysNumArray, "#_TOTALMARKSIZE"), TotalMarkSize);
+    t.SetSysNum(SysNumId("#_MARKNUM"), MarkNum);
+    t.SetSysNum(SysNumId("#_ALTMARKNUM"), AltMarkNum);
+    t.SetSysNumArray(SysNumArrayId("#_TOTALMARKSIZE"), TotalMarkSize);
 }
 
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

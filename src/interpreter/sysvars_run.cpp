@@ -1,10 +1,9 @@
 // System variables read from the run record and the interpreter.
 #include "interpreter/keysrc.h"
 
-namespace {
+namespace interpreter {
 
-using bc::BuiltinId;
-using bc::TBuiltinKind;
+namespace {
 
 template <auto Field>
 std::int64_t RecordNum(TKeySrc&, TInitDatas& rec)
@@ -25,8 +24,8 @@ std::string Lf(TKeySrc&, TInitDatas&) { return "\n"; }
 std::string Tab(TKeySrc&, TInitDatas&) { return "\t"; }
 std::string CrLf(TKeySrc&, TInitDatas&) { return "\r\n"; }
 
-consteval std::int32_t Num(std::string_view name) { return BuiltinId(TBuiltinKind::SysNum, name); }
-consteval std::int32_t Str(std::string_view name) { return BuiltinId(TBuiltinKind::SysStr, name); }
+consteval std::int32_t Num(std::string_view name) { return SysNumId(name); }
+consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
 
 void Register(TDispatchTables& t)
 {
@@ -58,3 +57,5 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+}  // namespace interpreter

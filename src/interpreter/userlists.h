@@ -9,6 +9,8 @@
 
 #include "script-format/binconst.h"
 
+namespace interpreter {
+
 struct TUserNum {
     std::string Name;
     std::int32_t RefKind = -1;  // VAR argument: the caller's operand code
@@ -75,3 +77,5 @@ using TUserStrList = std::vector<TUserStr>;
 using TUserAryNumList = std::vector<std::unique_ptr<TInt64Array>>;
 using TUserAryStrList = std::vector<std::unique_ptr<TStrArray>>;
 using TUserSubProcList = std::vector<TUserSubProc>;
+
+}  // namespace interpreter

@@ -1,53 +1,81 @@
 #pragma once
 // What the interpreter needs from the rest of VELK: the main window, its
-// panes and its dialogs. VELK's main window implements it; tests use a
-// recording host. Operations of later builtin families go into the part
-// interfaces (panes, window, dialogs), never into the interpreter core.
-
-#include <windows.h>
+// panes, its dialogs and the shared histories. VELK's main window
+// implements it; tests use a recording host.
+//
+// Builtins reach their subsystems only through these part interfaces,
+// never through the interpreter core:
+// - pane builtins (cursor, directory, list, marks) through TVtlPanes: the
+//   pane model of window 1 or 2 (TPaneOps), and the pane control's own
+//   operations added here as the pane control grows them;
+// - file-operation builtins through a part interface of their own, added
+//   to TVtlHost when that subsystem exists (copying, moving, deleting with
+//   its progress and confirmations), so that logic tests can stand in for
+//   the file system;
+// - dialog builtins (input boxes, menus, user #DLG dialogs) through
+//   TVtlDialogs, which shows them modally over the main window and gives
+//   back the answer; the interpreter never creates a window itself.
+// No exception leaves a run (TKeySrc reports them all), so a window
+// procedure may call the entry points directly.
 
 #include <string>
 #include <vector>
 
-// The host's MessageBox keeps its name whether <windows.h>, which makes it
-// a macro, comes before or after this header.
-#undef MessageBox
+#include "dialogs/historylist.h"
 
 class TPaneOps;
+
+// The icon of a message box. Values outside the list are passed on as the
+// script gave them (the message box decides).
+enum TVtlIcon : int {
+    kIconSilent = -1,  // no icon and no sound
+    kIconNone = 0,     // no icon, the default beep
+    kIconInformation = 1,
+    kIconWarning = 2,
+    kIconQuestion = 3,
+    kIconError = 4,
+};
+
+// The answer of a message box: the button pressed, counted from 1, or
+// Escape and the close box.
+enum TVtlAnswer : int {
+    kAnswerEscape = 0,
+    kAnswerButton1 = 1,
+    kAnswerButton2 = 2,
+    kAnswerButton3 = 3,
+    kAnswerButton4 = 4,
+    kAnswerButton5 = 5,
+};
 
 // A message box (the program's own, with up to five buttons).
 struct TVtlMessageBox {
     std::string caption;
     std::string text;
     std::vector<std::string> buttons;  // caption i answers i (1 to 5)
-    // -1 no icon and no sound; 0 no icon, the default beep; 1 information,
-    // 2 warning, 3 question, 4 error.
-    int icon = -1;
-    int defaultButton = 0;  // 0-based
+    TVtlIcon icon = kIconSilent;
+    int defaultButton = 0;  // 0-based index into buttons
     // Centred on the main window; otherwise placed by the message-box
     // position rule of the settings.
     bool centredOnMainWindow = false;
 };
 
-enum TVtlIcon { kIconNone = 0, kIconInformation = 1, kIconWarning = 2, kIconQuestion = 3, kIconError = 4 };
-
 class TVtlDialogs {
 public:
     virtual ~TVtlDialogs() = default;
-    // Shown modally with the message-box font: 1 to 5 for the button
-    // pressed, 0 for Escape or the close box.
-    virtual int MessageBox(const TVtlMessageBox& box) = 0;
+    // Shown modally with the message-box font.
+    virtual TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) = 0;
     // The platform's simple message box: one OK button, the application's
     // title as its caption.
     virtual void ShowSimpleMessage(const std::string& text) = 0;
 };
 
+enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
+
 class TVtlWindow {
 public:
     virtual ~TVtlWindow() = default;
-    // The status bar's message area: text and alignment (0 left, 1 right,
-    // 2 centre) for ms milliseconds.
-    virtual void ShowTimedStatusMessage(const std::string& text, int alignment, int ms) = 0;
+    // The status bar's message area: text and alignment for ms milliseconds.
+    virtual void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) = 0;
 };
 
 // The panes as builtins reach them: window 1 is the left or upper pane,
@@ -66,16 +94,16 @@ public:
     TPaneOps& OtherPane() { return Pane(3 - ActiveWindow()); }
 };
 
-// The histories shared by every running VELK: 1 directories, 2 executed
-// command lines, 3 regular expressions. Without shared history they read
-// empty, store nothing, and the counts are -1.
+// The histories shared by every running VELK (TSharedHistories adapts the
+// shared block). Without shared history they read empty, store nothing,
+// and the counts are -1.
 class TVtlHistories {
 public:
     virtual ~TVtlHistories() = default;
     // The list's lines, newest first, each followed by CR LF.
-    virtual std::string History(int list) = 0;
-    virtual void AddHistory(int list, const std::string& line) = 0;
-    virtual void SetHistory(int list, const std::string& text) = 0;
+    virtual std::string History(THistoryList list) = 0;
+    virtual void AddHistory(THistoryList list, const std::string& line) = 0;
+    virtual void SetHistory(THistoryList list, const std::string& text) = 0;
     // Running copies that share the histories, and this copy's number.
     virtual int InstanceCount() = 0;
     virtual int InstanceNumber() = 0;

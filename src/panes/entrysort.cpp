@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -27,10 +29,31 @@ public:
         const bool split = n >= 8192 && std::thread::hardware_concurrency() > 1;
         const std::size_t half = split ? n / 2 : n;
         TKeys first, second;
+        // What the helper throws comes back here: an exception must never
+        // leave a thread's entry, nor a joinable thread be left behind.
+        std::exception_ptr helperFailure;
         std::thread helper;
-        if (split) helper = std::thread([&] { second = KeysOf(texts, half, n); });
-        first = KeysOf(texts, 0, half);
+        if (split) {
+            try {
+                helper = std::thread([&]() noexcept {
+                    try {
+                        second = KeysOf(texts, half, n);
+                    } catch (...) {
+                        helperFailure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                second = KeysOf(texts, half, n);  // no thread to be had: key it here
+            }
+        }
+        try {
+            first = KeysOf(texts, 0, half);
+        } catch (...) {
+            if (helper.joinable()) helper.join();
+            throw;
+        }
         if (helper.joinable()) helper.join();
+        if (helperFailure) std::rethrow_exception(helperFailure);
         bytes_ = std::move(first.bytes);
         refs_ = std::move(first.refs);
         const std::uint32_t offset = static_cast<std::uint32_t>(bytes_.size());

@@ -4,23 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/rotationhash.h"
 #include "platform/sjis.h"
 
 namespace {
-
-std::uint16_t RotationHash(const unsigned char* key, std::size_t n)
-{
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += key[i];
-    unsigned shift = sum % 14;
-    std::uint16_t h = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned b = key[i];
-        h = static_cast<std::uint16_t>(h + ((b << shift) & 0x3FFF) + (b >> (13 - shift)));
-        shift = shift + 1 == 14 ? 0 : shift + 1;
-    }
-    return h & (kUNCLBoxHashSlots - 1);
-}
 
 // A name's key (upper-cased by the file-name rules) hashed once for an
 // operation: its home slot, and a second hash that chooses its table.
@@ -52,14 +39,14 @@ TNameKey KeyOf(std::string_view name)
     }
     std::uint32_t route = 2166136261u;  // FNV-1a
     for (std::size_t i = 0; i < name.size(); ++i) route = (route ^ key[i]) * 16777619u;
-    return {RotationHash(key, name.size()), route};
+    return {RotationHash(std::string_view(reinterpret_cast<const char*>(key), name.size())), route};
 }
 
 }  // namespace
 
 int UNCLBoxHashSlot(std::string_view key)
 {
-    return RotationHash(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    return RotationHash(key);
 }
 
 int UNCLBoxNameSlot(std::string_view name) { return KeyOf(name).home; }

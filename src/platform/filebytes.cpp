@@ -3,29 +3,60 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
-bool ReadFileBytes(const std::string& path, std::string& bytes)
+#include "ownedhandle.h"
+
+namespace {
+
+bool ReadChunk(void* file, char* buffer, unsigned long want, unsigned long& got)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    std::string out;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (got == 0) break;
-        out.append(buf, got);
-    }
-    CloseHandle(h);
-    if (ok) bytes = std::move(out);
+    DWORD n = 0;
+    bool ok = ReadFile(static_cast<HANDLE>(file), buffer, want, &n, nullptr) != 0;
+    got = n;
     return ok;
 }
+
+TReadChunkFn readChunk = ReadChunk;
+
+}  // namespace
+
+TReadChunkFn ReplaceReadChunk(TReadChunkFn fn)
+{
+    TReadChunkFn old = readChunk;
+    readChunk = fn ? fn : ReadChunk;
+    return old;
+}
+
+TReadStatus ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    TOwnedHandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (h.Get() == INVALID_HANDLE_VALUE) return TReadStatus::CannotOpen;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h.Get(), &size)) return TReadStatus::Failed;
+    if (size.QuadPart > 0x7FFFFFFF) return TReadStatus::TooLarge;
+    try {
+        std::string out;
+        // The size only reserves: the bytes read up to the end are the file.
+        out.reserve(static_cast<std::size_t>(size.QuadPart));
+        char buf[65536];
+        for (;;) {
+            unsigned long got = 0;
+            if (!readChunk(h.Get(), buf, sizeof buf, got)) return TReadStatus::Failed;
+            if (got == 0) break;
+            if (out.size() + got > 0x7FFFFFFF) return TReadStatus::TooLarge;
+            out.append(buf, got);
+        }
+        bytes = std::move(out);
+    } catch (const std::bad_alloc&) {
+        return TReadStatus::Failed;
+    }
+    return TReadStatus::Read;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) { return ReadWholeFile(path, bytes) == TReadStatus::Read; }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes)
 {

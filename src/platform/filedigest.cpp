@@ -7,29 +7,15 @@
 #include <vector>
 
 #include "digest.h"
+#include "ownedhandle.h"
 
 namespace {
-
-class THandle {
-public:
-    explicit THandle(HANDLE h) : h_(h) {}
-    ~THandle()
-    {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 // Feeds the file to sink chunk by chunk. False on any failure or stop.
 template <class TSink>
 bool ReadChunks(const std::string& path, std::size_t chunk, bool sizeRequired, const TStopTest& stop, TSink sink)
 {
-    THandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    TOwnedHandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (h.Get() == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;

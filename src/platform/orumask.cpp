@@ -1,5 +1,7 @@
 #include "orumask.h"
 
+#include <new>
+
 #include "format.h"
 #include "sjis.h"
 
@@ -218,6 +220,8 @@ bool MatchMask(std::string_view name, std::string_view maskString, bool exactCas
         return false;
     } catch (const EOruMatchError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory is no verdict on the mask
     } catch (const std::exception& e) {
         throw EOruMatchError(e.what());
     }
@@ -227,6 +231,8 @@ TOruMaskList::TOruMaskList(std::string_view maskString, bool exactCase)
 {
     try {
         for (const std::string& mask : SplitMasks(maskString)) masks_.emplace_back(mask, exactCase);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         failed_ = true;
         error_ = e.what();
@@ -248,6 +254,8 @@ bool IsValidMask(std::string_view maskString)
     try {
         for (const std::string& mask : SplitMasks(maskString)) TOruMask(mask, false);
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

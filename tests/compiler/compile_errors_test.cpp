@@ -6,6 +6,8 @@
 
 #include "compile_harness.h"
 
+using namespace velkc;
+
 namespace {
 
 struct TErrorCase {

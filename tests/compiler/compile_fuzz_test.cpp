@@ -10,6 +10,8 @@
 #include "compile_harness.h"
 #include "script-format/binconst_catalog.h"
 
+using namespace velkc;
+
 namespace {
 
 // A valid program with every section, statement and dialog part kind, its tokens

@@ -10,6 +10,8 @@
 #include "script-format/binconst_catalog.h"
 #include "script-format/vtlname.h"
 
+using namespace velkc;
+
 const char kSourceDir[] = "C:\\vtl-memory\\";
 
 namespace {

@@ -6,6 +6,8 @@
 #include "compile_harness.h"
 #include "script-format/binconst.h"
 
+using namespace velkc;
+
 namespace {
 
 using namespace bc;

@@ -9,6 +9,8 @@
 #include "platform/sjis.h"
 #include "support/testsupport.h"
 
+using namespace velkc;
+
 namespace {
 
 TEST(VelkcVersionText, FromTheFileVersion)

@@ -10,6 +10,8 @@
 #include "compiler/keyfile.h"
 #include "script-format/binconst.h"
 
+using namespace velkc;
+
 namespace {
 
 const TBuiltinTables& Builtins()

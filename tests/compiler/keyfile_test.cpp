@@ -9,6 +9,8 @@
 #include "script-format/senobject.h"
 #include "support/testsupport.h"
 
+using namespace velkc;
+
 namespace {
 
 std::string Word(std::uint32_t w)

@@ -8,7 +8,10 @@
 
 #include "compile_harness.h"
 #include "compiler/binmaker.h"
+#include "support/readfault.h"
 #include "support/testsupport.h"
+
+using namespace velkc;
 
 namespace {
 
@@ -93,6 +96,39 @@ TEST(KeyFileWriter, FailuresRestoreThePreviousFile)
         EXPECT_EQ(ReadBytes(dir.File("a.KEY")), "previous");
         EXPECT_FALSE(PathExists(dir.File("a.SAV")));
     }
+}
+
+TEST(KeyFileWriter, ASourceThatCannotBeReadWholeWritesNothing)
+{
+    // The first 64 KB read well and hold a complete program: compiling them
+    // would replace the key file with a truncated one.
+    TTempDir dir;
+    std::string source = "#GLOBALVAR #n = 0;\r\n#KEY A { #n = 1; }\r\n";
+    while (source.size() < 150000) source += "// filler\r\n";
+    source += "#KEY B { #n = 2; }\r\n";
+    WriteBytes(dir.File("a.src"), source);
+    WriteBytes(dir.File("a.KEY"), "previous");
+    Compiled c;
+    {
+        TReadFault fault(1);
+        c = Compile(dir);
+    }
+    EXPECT_EQ(c.exitCode, 2);
+    EXPECT_NE(c.output.find("Error : ファイルが読み込めません : " + dir.File("a.src")), std::string::npos) << c.output;
+    EXPECT_EQ(ReadBytes(dir.File("a.KEY")), "previous");
+    EXPECT_FALSE(PathExists(dir.File("a.SAV")));
+
+    // An include that cannot be read is the including file's error.
+    WriteBytes(dir.File("a.src"), "#INCLUDE 'b.src'\r\n");
+    WriteBytes(dir.File("b.src"), source);
+    {
+        TReadFault fault(1);
+        c = Compile(dir);
+    }
+    EXPECT_EQ(c.exitCode, 2);
+    EXPECT_NE(c.output.find("ファイルが読み込めません : "), std::string::npos) << c.output;
+    EXPECT_EQ(ReadBytes(dir.File("a.KEY")), "previous");
+    EXPECT_EQ(Compile(dir).exitCode, 0);
 }
 
 TEST(KeyFileWriter, FailureWithoutPreviousFileLeavesNoPartialFile)

@@ -3,6 +3,8 @@
 
 #include "compile_harness.h"
 
+using namespace velkc;
+
 namespace {
 
 const std::string kDir = kSourceDir;

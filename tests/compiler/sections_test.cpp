@@ -7,6 +7,8 @@
 #include "compiler/paths.h"
 #include "script-format/binconst.h"
 
+using namespace velkc;
+
 namespace {
 
 using namespace bc;

@@ -7,6 +7,8 @@
 
 #include "compiler/srcread.h"
 
+using namespace velkc;
+
 namespace {
 
 // Reads the whole text, switching between the two token kinds the way the

@@ -5,6 +5,8 @@
 
 #include "compiler/srcread.h"
 
+using namespace velkc;
+
 namespace {
 
 struct TokenRun {

@@ -6,6 +6,8 @@
 
 #include "compiler/tokens.h"
 
+using namespace velkc;
+
 namespace {
 
 const TBuiltinTables& Builtins()

@@ -9,6 +9,8 @@
 #include "compile_harness.h"
 #include "support/testsupport.h"
 
+using namespace velkc;
+
 namespace {
 
 const std::string kBanner =

@@ -4,6 +4,8 @@
 
 #include "compiler/velkhtbl.h"
 
+using namespace velkc;
+
 namespace {
 
 TEST(VelkHash, SlotsOfKnownNames)

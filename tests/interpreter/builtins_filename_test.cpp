@@ -10,6 +10,8 @@
 #include "interpreter/vtlfixture.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {

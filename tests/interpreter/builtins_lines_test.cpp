@@ -3,6 +3,8 @@
 
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class LineBuiltins : public TVtlTest {

@@ -9,6 +9,8 @@
 #include "interpreter/panelist.h"
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {
@@ -289,7 +291,7 @@ void ReloadPane1(TKeySrc& vtl, TInitDatas& rec)
 
 TEST_F(MarkBuiltins, SnapshotsStayValidWhenThePaneReloadsDuringTheRun)
 {
-    vtl.Tables().SetProcedure(bc::BuiltinId(bc::TBuiltinKind::SysProc, "Update"), ReloadPane1);
+    vtl.Tables().ReplaceProcedure(ProcId("Update"), ReloadPane1);
     MarkNames(host.pane1, {"a.txt", "B.TXT"});
     EXPECT_EQ(Run({Call("GetMarkFILENAME", {Num(1), GS(0), Num(0)}), Call("Update", {Num(1)}),
                    Call("GetMarkLWDATETIME", {Num(1), GS(0), Num(0)}), Call("GetMarkATTR", {Num(1), GS(1), Num(1)}),

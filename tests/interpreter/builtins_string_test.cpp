@@ -7,6 +7,8 @@
 #include "interpreter/vtlfixture.h"
 #include "platform/syserror.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class StringBuiltins : public TVtlTest {

@@ -6,6 +6,8 @@
 #include "interpreter/vtlfixture.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {

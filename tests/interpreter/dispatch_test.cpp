@@ -5,13 +5,14 @@
 
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class Dispatch : public TVtlTest {};
 
 namespace {
 
-using bc::BuiltinId;
 using bc::TBuiltinKind;
 
 std::vector<bool> skipModes;
@@ -47,6 +48,10 @@ void UseResources(TKeySrc&, TInitDatas& rec)
     rec.Result = 55;
 }
 
+void ThrowsOutOfMemory(TKeySrc&, TInitDatas&) { throw std::bad_alloc(); }
+void ThrowsLibraryError(TKeySrc&, TInitDatas&) { throw std::out_of_range("vector::at"); }
+void ThrowsAnInt(TKeySrc&, TInitDatas&) { throw 7; }
+
 }  // namespace
 
 TEST_F(Dispatch, EveryIdentifierOfTheFamiliesIsInTheCatalogue)
@@ -71,10 +76,31 @@ TEST_F(Dispatch, EveryIdentifierOfTheFamiliesIsInTheCatalogue)
         EXPECT_FALSE(vtl.Tables().Procedure(bc::FindBuiltin(TBuiltinKind::SysProc, undefined)->id)) << undefined;
 }
 
+TEST(DispatchTables, ASecondHandlerForOneIdentifierIsRefused)
+{
+    // Two families registering one builtin would leave the later one
+    // silently in charge; the interpreter refuses to start instead.
+    TDispatchTables t;
+    t.SetProcedure(ProcId("Update"), TakeWindow);
+    EXPECT_THROW(t.SetProcedure(ProcId("Update"), TakeWindow), std::logic_error);
+    t.SetCondition(CondId("IsMark"), RecordSkipMode);
+    EXPECT_THROW(t.SetCondition(CondId("IsMark"), FailingIsMark), std::logic_error);
+    t.SetSysNum(SysNumId("#_RESULT"), nullptr);  // an empty entry is no handler
+    t.SetSysNum(SysNumId("#_RESULT"), [](TKeySrc&, TInitDatas&) -> std::int64_t { return 1; });
+    EXPECT_THROW(t.SetSysNum(SysNumId("#_RESULT"), [](TKeySrc&, TInitDatas&) -> std::int64_t { return 2; }),
+                 std::logic_error);
+    // A test stand-in replaces deliberately.
+    t.ReplaceCondition(CondId("IsMark"), FailingIsMark);
+    EXPECT_EQ(t.Condition(CondId("IsMark")), FailingIsMark);
+    // Every family together registers each identifier once.
+    TRecordingHost host;
+    EXPECT_NO_THROW(TKeySrc{host});
+}
+
 TEST_F(Dispatch, SkipModeIsSetAroundAConditionBuiltinAndRestored)
 {
     skipModes.clear();
-    vtl.Tables().SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsMark"), RecordSkipMode);
+    vtl.Tables().ReplaceCondition(CondId("IsMark"), RecordSkipMode);
     Init({If(Cond({Term("IsMark", {Num(1)}), Or(), Term("IsMark", {Num(2)})}), Block({})),
           If(Cond({Term("IsMark", {Num(3)})}), Block({}))});
     EXPECT_EQ(skipModes, (std::vector<bool>{false, true, false}));
@@ -83,7 +109,7 @@ TEST_F(Dispatch, SkipModeIsSetAroundAConditionBuiltinAndRestored)
 TEST_F(Dispatch, ASteppedOverFailingConditionDoesNotFail)
 {
     Globals(1);
-    vtl.Tables().SetCondition(BuiltinId(TBuiltinKind::CondFunc, "IsMark"), FailingIsMark);
+    vtl.Tables().ReplaceCondition(CondId("IsMark"), FailingIsMark);
     Init({If(Cond({Bool(true), Or(), Term("IsMark", {Num(-1)})}), Block({SetNum(GN(0), Num(1))}))});
     EXPECT_EQ(G(0), 1);
     EXPECT_TRUE(host.lines.empty());
@@ -94,7 +120,7 @@ TEST_F(Dispatch, ASteppedOverFailingConditionDoesNotFail)
 
 TEST_F(Dispatch, WindowNumbersAreComparedAs64Bits)
 {
-    vtl.Tables().SetProcedure(BuiltinId(TBuiltinKind::SysProc, "Update"), TakeWindow);
+    vtl.Tables().ReplaceProcedure(ProcId("Update"), TakeWindow);
     Init({Call("Update", {Num(2)})});
     EXPECT_EQ(window, 2);
     Init({Call("Update", {Num(4294967297)})});
@@ -105,7 +131,7 @@ TEST_F(Dispatch, AFunctionInAnExpressionKeepsWhatTheRunMustRelease)
 {
     Globals(2);
     snapshotsFreed = 0;
-    vtl.Tables().SetProcedure(BuiltinId(TBuiltinKind::SysProc, "ClearArcBuf"), UseResources);
+    vtl.Tables().ReplaceProcedure(ProcId("ClearArcBuf"), UseResources);
     program.intFuncs = {{"F", "", Block({Call("ClearArcBuf"), W(bc::bcReturnInt) + Num(1)})}};
     Init({SetNum(GN(0), CallNumFunc(0)), SetNum(GN(1), SysNum("#_RESULT"))});
     EXPECT_EQ(G(1), 0);  // the record's value is as before the call
@@ -119,4 +145,35 @@ TEST_F(Dispatch, ARaiseInAFunctionInAnExpressionReportsItsOwnText)
     Globals(1);
     Init({SetNum(GN(0), CallNumFunc(0))});
     EXPECT_EQ(host.lines, Lines{"[Velkano] ユーザー例外\\ninner\\nerr value=8"});
+}
+
+TEST_F(Dispatch, NoExceptionLeavesARunAndEveryRunEndsCleanly)
+{
+    struct TCase {
+        TProcedureFn fn;
+        std::string line;
+    };
+    const TCase cases[] = {
+        {ThrowsOutOfMemory, "[Velkano] メモリが足りません"},
+        {ThrowsLibraryError, "[Velkano] vector::at"},
+        {ThrowsAnInt, "[Velkano] 不明なエラーが発生しました"},
+    };
+    Globals(1);
+    program.subs = {{"S", "", Block({Call("ClearArcBuf")})}};
+    for (const TCase& c : cases) {
+        vtl.Tables().ReplaceProcedure(ProcId("ClearArcBuf"), c.fn);
+        host.lines.clear();
+        host.runEnds.clear();
+        Init({SetNum(GN(0), Num(1)), CallSub(0), SetNum(GN(0), Num(2))});
+        EXPECT_EQ(host.lines, Lines{c.line});
+        EXPECT_EQ(G(0), 1);
+        EXPECT_EQ(host.runEnds, (std::vector<std::string>{"plugins", "after"}));
+        EXPECT_FALSE(vtl.Running());
+    }
+    // The next run starts afresh.
+    vtl.Tables().ReplaceProcedure(ProcId("ClearArcBuf"), UseResources);
+    host.lines.clear();
+    Init({CallSub(0), SetNum(GN(0), Num(3))});
+    EXPECT_EQ(G(0), 3);
+    EXPECT_TRUE(host.lines.empty());
 }

@@ -7,6 +7,8 @@
 #include "interpreter/vtlfixture.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class Expressions : public TVtlTest {

@@ -10,6 +10,8 @@
 #include "interpreter/seedprograms.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 namespace {
 
 std::string Mutate(std::string file, std::mt19937& rng)

@@ -7,6 +7,8 @@
 #include "interpreter/vtlfixture.h"
 #include "support/testsupport.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(HistoryBuiltins, WithoutSharedHistoryNothingIsKept)
 
 TEST_F(HistoryBuiltins, AddSetAndRead)
 {
-    host.history = std::make_unique<TRefCountEx>(base, 2, 20, 20, file);
+    host.histories.block = std::make_unique<TRefCountEx>(base, 2, 20, 20, file);
     Init({Call("AddDirHist", {Str("C:\\a")}), Call("AddDirHist", {Str("")}), Call("AddDirHist", {Str("C:\\b")}),
           Call("AddDirHist", {Str("C:\\A")}), Call("AddDirHist", {Str("C:\\c")}), Call("AddExecHist", {Str("notepad")}),
           Call("SetRegHist", {Str("x\ny")}), Call("AddRegHist", {Str("z")}), Show(SysStr("$_DIRHIST")),

@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include "interpreter/vtlfixture.h"
+#include "support/readfault.h"
 #include "support/testsupport.h"
+
+using namespace interpreter;
 
 using namespace kb;
 
@@ -113,6 +116,17 @@ TEST_F(Loader, AFileThatCannotBeOpenedKeepsWhatIsLoaded)
     EXPECT_EQ(host.lines, Lines{TRecordingHost::Line("Velkano", dir.File("missing.KEY") + " が開けません")});
     EXPECT_EQ(vtl.InitOffset(), 0);
     EXPECT_EQ(vtl.KeyFileName(), "C:\\K.KEY");
+}
+
+TEST_F(Loader, AReadFaultIsTheStreamReadErrorAndLeavesTheObjectEmpty)
+{
+    TTempDir dir;
+    WriteBytes(dir.File("a.KEY"), FileOf("0228", W(bc::bcSecInit) + kEmpty));
+    ASSERT_TRUE(LoadBytes(FileOf("0228", W(bc::bcSecInit) + kEmpty)));
+    TReadFault fault(0);
+    EXPECT_FALSE(vtl.LoadKeyFile(dir.File("a.KEY")));
+    EXPECT_EQ(host.lines, Lines{TRecordingHost::Line("Velkano", "ストリームの読み込みエラー")});
+    EXPECT_EQ(vtl.InitOffset(), -1);
 }
 
 TEST_F(Loader, TheNameIsExpandedWithTheUNCStepsOfFullPaths)

@@ -28,32 +28,17 @@ bool TRecordingHost::ReadStopRequest()
     return true;
 }
 
-int TRecordingHost::MessageBox(const TVtlMessageBox& box)
+TVtlAnswer TRecordingHost::ShowMessageBox(const TVtlMessageBox& box)
 {
     boxes.push_back(box);
     Record(Line(box.caption, box.text));
-    if (answers.empty()) return 1;
+    if (answers.empty()) return kAnswerButton1;
     int a = answers.front();
     answers.pop_front();
-    return a;
+    return static_cast<TVtlAnswer>(a);
 }
 
-void TRecordingHost::ShowTimedStatusMessage(const std::string& text, int, int ms)
+void TRecordingHost::ShowTimedStatusMessage(const std::string& text, TVtlAlignment, int ms)
 {
     Record(Line("status " + std::to_string(ms), text));
-}
-
-std::string TRecordingHost::History(int list)
-{
-    return history ? history->Get(static_cast<THistoryList>(list)) : std::string();
-}
-
-void TRecordingHost::AddHistory(int list, const std::string& line)
-{
-    if (history) history->Add(static_cast<THistoryList>(list), line);
-}
-
-void TRecordingHost::SetHistory(int list, const std::string& text)
-{
-    if (history) history->Set(static_cast<THistoryList>(list), text);
 }

@@ -3,7 +3,7 @@
 // message box and status message as one line ("[caption] text", CR LF shown
 // as \n), answers message boxes from a script, and raises the stop request
 // when told to. Its two panes are real pane states without windows. Its
-// histories are shared when a TRefCountEx is attached.
+// histories are shared when a block is attached to them.
 
 #include <deque>
 #include <functional>
@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/refcountex.h"
+#include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "panes/panestate.h"
 
 class TRecordingHost : public TVtlHost,
                        public TVtlDialogs,
                        public TVtlWindow,
-                       public TVtlPanes,
-                       public TVtlHistories {
+                       public TVtlPanes {
 public:
     // The line of a message box or status message.
     static std::string Line(const std::string& caption, const std::string& text);
@@ -43,8 +42,7 @@ public:
     bool dirNoExt = false;
     TPaneState pane1, pane2;
     int activeWindow = 1;
-    // The shared histories; none when empty.
-    std::unique_ptr<TRefCountEx> history;
+    TSharedHistories histories;
 
     void ProcessMessages() override
     {
@@ -56,23 +54,17 @@ public:
     TVtlPanes& Panes() override { return *this; }
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *this; }
-    TVtlHistories& Histories() override { return *this; }
+    TVtlHistories& Histories() override { return histories; }
     void UnloadImagePlugins() override { runEnds.push_back("plugins"); }
     void UnloadArchiverLibrary(int library) override { runEnds.push_back("archiver " + std::to_string(library)); }
     void AfterRun() override { runEnds.push_back("after"); }
 
-    int MessageBox(const TVtlMessageBox& box) override;
+    TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
-    void ShowTimedStatusMessage(const std::string& text, int alignment, int ms) override;
+    void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
     TPaneOps& Pane(int window) override { return window == 2 ? pane2 : pane1; }
-
-    std::string History(int list) override;
-    void AddHistory(int list, const std::string& line) override;
-    void SetHistory(int list, const std::string& text) override;
-    int InstanceCount() override { return history ? history->AttachedCount() : -1; }
-    int InstanceNumber() override { return history ? history->Serial() : -1; }
 
 private:
     void Record(const std::string& line);

@@ -4,6 +4,8 @@
 
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class Statements : public TVtlTest {};

@@ -3,6 +3,8 @@
 
 #include "interpreter/vtlfixture.h"
 
+using namespace interpreter;
+
 using namespace kb;
 
 class Storage : public TVtlTest {};
@@ -163,7 +165,7 @@ TEST_F(Storage, ArraysByValueStayAndByVarTakeTheCalleesContents)
 
 TEST_F(Storage, AResizedArrayKeepsItsSizeByValueAndTakesTheCalleesByVar)
 {
-    vtl.Tables().SetProcedure(bc::BuiltinId(bc::TBuiltinKind::SysProc, "SetMaxIndex"), Resize);
+    vtl.Tables().ReplaceProcedure(ProcId("SetMaxIndex"), Resize);
     program.numArrays = {{"#n", {1, 2}}};
     program.subs = {{"ByValue", "R", Block({Call("SetMaxIndex", {Whole(ANA(0)), Num(5)})})},
                     {"ByVar", "X", Block({Call("SetMaxIndex", {Whole(VNA(0)), Num(3)}), SetNum(At(VNA(0), Num(3)), Num(9))})}};

@@ -16,7 +16,7 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +27,9 @@
 #include "platform/filebytes.h"
 #include "platform/format.h"
 #include "platform/sjis.h"
+#include "script-format/inputnames.h"
+
+using namespace interpreter;
 
 namespace {
 
@@ -35,55 +38,6 @@ void Print(const std::string& line)
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fwrite("\r\n", 1, 2, stdout);
     std::fflush(stdout);
-}
-
-struct TInput {
-    TKeyMode mode = kmKey;
-    int code = 0;
-    int flags = 0;
-};
-
-// Key, mouse and event names as VTL writes them, with ALT+, CTRL+ and
-// SHIFT+ in front of virtual keys and mouse actions.
-bool ParseInput(std::string name, TInput& in)
-{
-    name = SjisUpperCase(name);
-    static const char* const kEvents[] = {"RESIZE", "SPLITMOVED", "ACTIVE", "DEACTIVE", "CHANGEWINDOW"};
-    for (int i = 0; i < 5; ++i)
-        if (name == kEvents[i]) return in = {kmEvent, i, 0}, true;
-    if (name.size() == 1 || (name.size() == 2 && name[0] == 'K' && std::strchr("*+-./", name[1]))) {
-        int c = static_cast<unsigned char>(name.back());
-        if (IsCharKey(c) && (name.size() == 2 || !std::strchr("*+-./", c))) return in = {kmCharKey, c, 0}, true;
-    }
-    int flags = 0;
-    for (bool more = true; more;) {
-        more = false;
-        for (const auto& [prefix, bit] : {std::pair{"ALT+", 2}, {"CTRL+", 4}, {"SHIFT+", 1}})
-            if (name.rfind(prefix, 0) == 0) {
-                flags |= bit;
-                name.erase(0, std::strlen(prefix));
-                more = true;
-            }
-    }
-    static const char* const kMouse[] = {"LDBLCLICK", "LCLICK", "MDBLCLICK", "MCLICK", "RDBLCLICK", "RCLICK",
-                                         "WHEELUP", "WHEELDOWN", "X1DBLCLICK", "X1CLICK", "X2DBLCLICK", "X2CLICK",
-                                         "LDOWN", "MDOWN", "RDOWN", "X1DOWN", "X2DOWN"};
-    for (int i = 0; i < 17; ++i)
-        if (name == kMouse[i]) return in = {kmMouse, i, flags}, true;
-    static const std::pair<const char*, int> kNamed[] = {
-        {"BS", 8},    {"TAB", 9},   {"ENTER", 13}, {"ESC", 27},  {"SPACE", 32}, {"PRIOR", 33}, {"NEXT", 34},
-        {"END", 35},  {"HOME", 36}, {"LEFT", 37},  {"UP", 38},   {"RIGHT", 39}, {"DOWN", 40},  {"INS", 45},
-        {"DEL", 46},  {"HELP", 47}, {"T*", 106},   {"T+", 107},  {"T-", 109},   {"T.", 110},   {"T/", 111}};
-    for (const auto& [n, code] : kNamed)
-        if (name == n) return in = {kmKey, code, flags}, true;
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return in = {kmKey, name[0], flags}, true;
-    if (name.size() == 2 && (name[0] == 'K' || name[0] == 'T') && name[1] >= '0' && name[1] <= '9')
-        return in = {kmKey, (name[0] == 'K' ? 48 : 96) + name[1] - '0', flags}, true;
-    if (name.size() == 3 && name[0] == 'F') {
-        int f = StrToIntDef(name.substr(1), 0);
-        if (f >= 1 && f <= 16) return in = {kmKey, 111 + f, flags}, true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -104,7 +58,6 @@ int main(int argc, char** argv)
     try {
         for (int i = 2; i < argc; ++i) {
             std::string opt = argv[i];
-            TInput in;
             if (opt == "--pane" && i + 2 < argc) {
                 std::string window = argv[++i];
                 std::string file = argv[++i];
@@ -127,7 +80,7 @@ int main(int argc, char** argv)
                 std::string name = argv[++i];
                 std::string file = argv[++i];
                 try {
-                    host.history = std::make_unique<TRefCountEx>(name, 30, 20, 20, file);
+                    host.histories.block = std::make_unique<TRefCountEx>(name, 30, 20, 20, file);
                 } catch (const ERefCountError& e) {
                     Print(std::string("[history] ") + e.what());
                 }
@@ -137,12 +90,14 @@ int main(int argc, char** argv)
             } else if (opt == "--done") {
                 vtl.RunDone(-1);
                 ran = true;
-            } else if ((opt == "--key" || opt == "--event") && i + 1 < argc && ParseInput(argv[++i], in)) {
-                switch (in.mode) {
-                case kmCharKey: vtl.RunCharKey(in.code, -1, 0, 0, in.flags); break;
-                case kmMouse: vtl.RunMouse(in.code, -1, 0, 0, in.flags); break;
-                case kmEvent: vtl.RunEvent(in.code, -1, 0, 0, in.flags); break;
-                default: vtl.RunKey(in.code, -1, 0, 0, in.flags); break;
+            } else if (std::optional<TInput> in; (opt == "--key" || opt == "--event") && i + 1 < argc &&
+                                                 (in = InputOfName(argv[++i]))) {
+                const int flags = FlagsOfCombination(in->combination);
+                switch (in->kind) {
+                case TInputKind::CharKey: vtl.RunCharKey(in->code, -1, 0, 0, flags); break;
+                case TInputKind::Mouse: vtl.RunMouse(in->code, -1, 0, 0, flags); break;
+                case TInputKind::Event: vtl.RunEvent(in->code, -1, 0, 0, flags); break;
+                case TInputKind::VirtualKey: vtl.RunKey(in->code, -1, 0, 0, flags); break;
                 }
                 ran = true;
             } else {
@@ -151,7 +106,7 @@ int main(int argc, char** argv)
             }
         }
         if (!ran) vtl.RunInit();
-        if (host.history && host.history->AttachedCount() == 1 && !host.history->Save())
+        if (const auto& block = host.histories.block; block && block->AttachedCount() == 1 && !block->Save())
             Print("[history] not saved");
     } catch (const std::exception& e) {
         Print(std::string("[error] ") + e.what());

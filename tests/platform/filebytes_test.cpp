@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/filebytes.h"
+#include "support/readfault.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST(FileBytes, AFailedReplaceLeavesTheOldFileAsItWas)
     // A folder of that name is never replaced.
     CreateDirectoryA(dir.File("d").c_str(), nullptr);
     EXPECT_FALSE(WriteFileBytes(dir.File("d"), "x"));
+}
+
+TEST(FileBytes, AReadFaultIsAFailureAndNeverAShorterFile)
+{
+    TTempDir dir;
+    const std::string path = dir.File("VELK.SRC");
+    const std::string big(200000, 'x');
+    ASSERT_TRUE(WriteFileBytes(path, big));
+    std::string bytes = "before";
+    EXPECT_EQ(ReadWholeFile(dir.File("none"), bytes), TReadStatus::CannotOpen);
+    for (int goodChunks : {0, 1, 2}) {
+        TReadFault fault(goodChunks);
+        EXPECT_EQ(ReadWholeFile(path, bytes), TReadStatus::Failed) << goodChunks;
+        EXPECT_FALSE(ReadFileBytes(path, bytes));
+        EXPECT_EQ(bytes, "before") << goodChunks;
+    }
+    ASSERT_EQ(ReadWholeFile(path, bytes), TReadStatus::Read);
+    EXPECT_EQ(bytes, big);
+    ASSERT_TRUE(WriteFileBytes(path, ""));
+    EXPECT_EQ(ReadWholeFile(path, bytes), TReadStatus::Read);
+    EXPECT_EQ(bytes, "");
 }
 
 }  // namespace
