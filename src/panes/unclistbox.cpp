@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "panes/panecursor.h"
 #include "platform/ui/application.h"
@@ -24,6 +26,17 @@ public:
         return s.cx;
     }
     int AveCharWidth() const override { return Metrics().tmAveCharWidth; }
+    // A character's advance, asked of the font once.
+    int Advance(wchar_t ch)
+    {
+        std::int16_t& w = advances_[ch];
+        if (w < 0) {
+            INT v = 0;
+            GetCharWidth32W(dc_, ch, ch, &v);
+            w = static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF));
+        }
+        return w;
+    }
     int MaxCharWidth() const override { return Metrics().tmMaxCharWidth; }
 
 private:
@@ -35,12 +48,14 @@ private:
     }
     HDC dc_;
     HGDIOBJ old_;
+    std::vector<std::int16_t> advances_ = std::vector<std::int16_t>(0x10000, -1);
 };
 
 TUNCListBox::TUNCListBox() = default;
 
 TUNCListBox::~TUNCListBox()
 {
+    ReleaseBuffer();
     if (pane_) {
         pane_->SetView(nullptr);
         pane_->SetMeasure(nullptr);
@@ -153,31 +168,40 @@ bool TUNCListBox::IsFormActiveControl(bool* hasForm) const
 
 bool TUNCListBox::DrawnAsCursor(int i) const
 {
-    if (!pane_ || i != pane_->ItemIndex()) return false;
-    bool focused = Focused();
-    if (!pane_->CustData().UseUnderLine && focused) return true;
     bool hasForm = false;
     bool active = IsFormActiveControl(&hasForm);
-    return pane_->ShowInactiveCursor() && hasForm && !active && !focused;
+    return DrawnAsCursor(i, Focused(), hasForm, active);
 }
 
 void TUNCListBox::Paint(HDC dc, const RECT&)
 {
     RECT client = ClientRect();
     if (client.right <= 0 || client.bottom <= 0) return;
-    // Drawn off screen and copied once: no flicker while scrolling.
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
+    // Drawn off screen and copied once: no flicker while scrolling. The
+    // buffer is kept while the size stays.
+    if (!buffer_ || bufferW_ != client.right || bufferH_ != client.bottom) {
+        ReleaseBuffer();
+        buffer_ = CreateCompatibleDC(dc);
+        bufferBitmap_ = CreateCompatibleBitmap(dc, client.right, client.bottom);
+        bufferOld_ = SelectObject(buffer_, bufferBitmap_);
+        bufferW_ = client.right;
+        bufferH_ = client.bottom;
+    }
     {
-        TCanvas canvas(mem);
+        TCanvas canvas(buffer_);
         canvas.SetFont(font_.Handle());
         PaintRows(canvas, client);
     }
-    BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    BitBlt(dc, 0, 0, client.right, client.bottom, buffer_, 0, 0, SRCCOPY);
+}
+
+void TUNCListBox::ReleaseBuffer()
+{
+    if (!buffer_) return;
+    SelectObject(buffer_, bufferOld_);
+    DeleteObject(bufferBitmap_);
+    DeleteDC(buffer_);
+    buffer_ = nullptr;
 }
 
 void TUNCListBox::PaintStatus(TCanvas& c, const RECT& client)
@@ -204,6 +228,12 @@ void TUNCListBox::PaintRows(TCanvas& c, const RECT& client)
     }
     c.SetFillColor(pane_->CustData().WindowColor);
     c.FillRect(client);
+    textHeight_ = c.Metrics().tmHeight;  // one font: every name is as high
+    // What every row asks, asked once per paint.
+    paint_.focused = Focused();
+    paint_.formActive = IsFormActiveControl(&paint_.hasForm);
+    paint_.appActive = Application().Active();
+    paint_.clientRight = client.right;
     // Whole rows only; a partly shown column at the right edge is drawn too.
     int rows = pane_->Rows();
     int columns = singleColumn_ ? 1 : (client.right + ColumnWidth() - 1) / ColumnWidth();
@@ -212,38 +242,100 @@ void TUNCListBox::PaintRows(TCanvas& c, const RECT& client)
     for (int i = first; i < last; ++i) PaintRow(c, i, ItemRect(i));
 }
 
+bool TUNCListBox::DrawnAsCursor(int i, bool focused, bool hasForm, bool formActive) const
+{
+    if (!pane_ || i != pane_->ItemIndex()) return false;
+    if (!pane_->CustData().UseUnderLine && focused) return true;
+    return pane_->ShowInactiveCursor() && hasForm && !formActive && !focused;
+}
+
+// The texts of one row in one colour, drawn by one call: each cell's
+// characters are placed by their advances and the gap to the next cell
+// goes into the last advance before it.
+class TUNCListBox::TTextRun {
+public:
+    TTextRun(TMeasure& measure, TCanvas& canvas, RECT clip, int y) : m_(measure), c_(canvas), clip_(clip), y_(y) {}
+    ~TTextRun() { Flush(); }
+
+    void Add(const TPaneCell& cell, int left, TColor color)
+    {
+        wchar_t wide[512];
+        int n = MultiByteToWideChar(932, 0, cell.text.data(), static_cast<int>(std::min<std::size_t>(cell.text.size(), 512)),
+                                    wide, 512);
+        if (n <= 0) return;
+        int widths[512], total = 0;
+        for (int k = 0; k < n; ++k) total += widths[k] = m_.Advance(wide[k]);
+        int x = left;
+        if (total <= cell.width) {
+            if (cell.align == TCellAlign::Right) x = left + cell.width - total;
+            else if (cell.align == TCellAlign::Center) x = left + (cell.width - total) / 2;
+        }
+        // Characters that would cross the cell's right edge are left out, as a clip would hide them.
+        int keep = 0, used = 0;
+        while (keep < n && x - left + used + widths[keep] <= cell.width) used += widths[keep++];
+        if (keep == 0) return;
+        if (!chars_.empty() && color != color_) Flush();
+        if (chars_.empty()) {
+            color_ = color;
+            startX_ = x;
+        } else {
+            dx_.back() += x - endX_;  // the gap up to this cell
+        }
+        chars_.append(wide, static_cast<std::size_t>(keep));
+        dx_.insert(dx_.end(), widths, widths + keep);
+        endX_ = x + used;
+    }
+
+    void Flush()
+    {
+        if (chars_.empty()) return;
+        c_.SetTextColor(color_);
+        ExtTextOutW(c_.Handle(), startX_, y_, ETO_CLIPPED, &clip_, chars_.data(), static_cast<UINT>(chars_.size()),
+                    dx_.data());
+        chars_.clear();
+        dx_.clear();
+    }
+
+private:
+    TMeasure& m_;
+    TCanvas& c_;
+    RECT clip_;
+    int y_;
+    TColor color_ = 0;
+    int startX_ = 0, endX_ = 0;
+    std::wstring chars_;
+    std::vector<INT> dx_;
+};
+
 void TUNCListBox::PaintRow(TCanvas& c, int i, const RECT& r)
 {
     const TFileInfo* e = pane_->EntryAt(i);
     if (!e) return;
     const TCustData& cust = pane_->CustData();
     const bool selected = i == pane_->ItemIndex();
-    const bool focused = selected && Focused();
-    const bool asCursor = DrawnAsCursor(i);
+    const bool focused = selected && paint_.focused;
+    const bool asCursor = DrawnAsCursor(i, paint_.focused, paint_.hasForm, paint_.formActive);
 
     const TColorPair entry = EntryColors(*e, cust, colors_);
     const TDrawColors row = RowColors(entry, asCursor);
-    c.SetFillColor(row.fill);
-    c.FillRect(r);
+    if (row.fill != cust.WindowColor) {  // the pane's colour is there already
+        c.SetFillColor(row.fill);
+        c.FillRect(r);
+    }
 
-    const int textY = r.top + (r.bottom - r.top - c.TextHeight(e->FileName())) / 2;
+    RECT clip = r;
+    clip.right = std::min<LONG>(clip.right, paint_.clientRight);
+    TTextRun text(*measure_, c, clip, r.top + (r.bottom - r.top - textHeight_) / 2);
     TRowLayout layout = pane_->LayoutRow(i);
 
     auto drawCell = [&](const TPaneCell& cell, TDrawColors colors, int fillLeft) {
-        RECT cellRect{r.left + cell.x, r.top, r.left + cell.x + cell.width, r.bottom};
+        const int left = r.left + cell.x;
+        if (left >= paint_.clientRight) return;  // beyond the window's edge
         if (colors.fill != row.fill) {
             c.SetFillColor(colors.fill);
-            c.FillRect(RECT{fillLeft, r.top, cellRect.right, r.bottom});
+            c.FillRect(RECT{fillLeft, r.top, left + cell.width, r.bottom});
         }
-        if (cell.text.empty()) return;
-        c.SetTextColor(colors.text);
-        int w = cell.align == TCellAlign::Left ? 0 : c.TextWidth(cell.text);
-        int x = cell.align == TCellAlign::Left    ? cellRect.left
-                : cell.align == TCellAlign::Right ? cellRect.right - w
-                                                  : cellRect.left + (cell.width - w) / 2;
-        RECT clip = cellRect;
-        clip.right = std::min(clip.right, r.right);
-        c.TextRect(clip, x, textY, cell.text);
+        if (!cell.text.empty()) text.Add(cell, left, colors.text);
     };
 
     // The mark cell's fill runs from the row's left edge.
@@ -258,12 +350,12 @@ void TUNCListBox::PaintRow(TCanvas& c, int i, const RECT& r)
                 colors = ApplyNameRule(colors, *rule, asCursor);
         drawCell(cell, colors, r.left + cell.x);
     }
+    text.Flush();
 
-    bool hasForm = false;
-    const bool formActive = IsFormActiveControl(&hasForm);
-    const bool inactiveCursor = selected && pane_->ShowInactiveCursor() && hasForm && !formActive && !focused;
+    const bool inactiveCursor =
+        selected && pane_->ShowInactiveCursor() && paint_.hasForm && !paint_.formActive && !focused;
     if (cust.UseUnderLine && (focused || inactiveCursor)) c.Line(r.left, r.bottom - 1, r.right, r.bottom - 1, entry.fore);
-    if (focused || (selected && formActive && !Application().Active())) c.FocusFrame(r);
+    if (focused || (selected && paint_.formActive && !paint_.appActive)) c.FocusFrame(r);
     if (focused && pane_->OnFileInfo) pane_->OnFileInfo(*pane_);
 }
 
@@ -373,10 +465,11 @@ LRESULT TUNCListBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         int button = GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 1 : GET_XBUTTON_WPARAM(wParam) == XBUTTON2 ? 2 : 0;
         if (button) {
             WORD keys = GET_KEYSTATE_WPARAM(wParam);
-            unsigned shift = (keys & MK_SHIFT ? ssShift : 0) | (keys & MK_CONTROL ? ssCtrl : 0) |
-                             (keys & MK_LBUTTON ? ssLeft : 0) | (keys & MK_RBUTTON ? ssRight : 0) |
-                             (keys & MK_MBUTTON ? ssMiddle : 0) | (GetKeyState(VK_MENU) < 0 ? ssAlt : 0) |
-                             (message == WM_XBUTTONDBLCLK ? ssDouble : 0);
+            auto bit = [](bool on, TShiftBits b) { return on ? static_cast<unsigned>(b) : 0u; };
+            unsigned shift = bit(keys & MK_SHIFT, ssShift) | bit(keys & MK_CONTROL, ssCtrl) |
+                             bit(keys & MK_LBUTTON, ssLeft) | bit(keys & MK_RBUTTON, ssRight) |
+                             bit(keys & MK_MBUTTON, ssMiddle) | bit(GetKeyState(VK_MENU) < 0, ssAlt) |
+                             bit(message == WM_XBUTTONDBLCLK, ssDouble);
             auto& handler = message == WM_XBUTTONUP ? OnXMouseUp : OnXMouseDown;
             if (handler) handler(button, shift);
         }

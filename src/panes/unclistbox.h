@@ -89,6 +89,12 @@ protected:
 
 private:
     class TMeasure;
+    class TTextRun;
+    struct TPaintState {
+        bool focused = false, hasForm = false, formActive = false, appActive = false;
+        int clientRight = 0;
+    };
+    bool DrawnAsCursor(int i, bool focused, bool hasForm, bool formActive) const;
     void UpdateGeometry();
     void PaintRows(TCanvas& canvas, const RECT& client);
     void PaintRow(TCanvas& canvas, int i, const RECT& r);
@@ -96,12 +102,19 @@ private:
     template <class Op>
     void Move(Op op);
     bool IsFormActiveControl(bool* hasForm = nullptr) const;
+    void ReleaseBuffer();
 
     TPaneState* pane_ = nullptr;
     TPaneColors colors_;
     TFont font_;
     std::unique_ptr<TMeasure> measure_;
     bool singleColumn_ = false;
+    HDC buffer_ = nullptr;
+    HBITMAP bufferBitmap_ = nullptr;
+    HGDIOBJ bufferOld_ = nullptr;
+    int bufferW_ = 0, bufferH_ = 0;
+    int textHeight_ = 0;
+    TPaintState paint_;
     int held_ = 0;
     bool dirty_ = false;
 };

@@ -61,7 +61,7 @@ void TCanvas::SetFont(HFONT font)
 
 void TCanvas::SetTextColor(TColorValue color)
 {
-    if (color == kColorNone) return;
+    if (color == kColorNone || color == text_) return;
     text_ = color;
     ::SetTextColor(dc_, ColorToRGB(color));
 }
@@ -73,9 +73,9 @@ void TCanvas::SetFillColor(TColorValue color)
 
 void TCanvas::FillRect(const RECT& r)
 {
-    HBRUSH b = CreateSolidBrush(ColorToRGB(fill_));
-    ::FillRect(dc_, &r, b);
-    DeleteObject(b);
+    // An opaque empty text is the cheapest solid fill there is.
+    SetBkColor(dc_, ColorToRGB(fill_));
+    ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text)
@@ -86,6 +86,19 @@ void TCanvas::TextOut(int x, int y, std::string_view text)
 void TCanvas::TextRect(const RECT& clip, int x, int y, std::string_view text)
 {
     ExtTextOutA(dc_, x, y, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void TCanvas::AlignedTextRect(const RECT& clip, int x, int y, std::string_view text, UINT align)
+{
+    if (align != align_) {
+        SetTextAlign(dc_, align | TA_TOP | TA_NOUPDATECP);
+        align_ = align;
+    }
+    ExtTextOutA(dc_, x, y, ETO_CLIPPED, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
+    if (align_ != TA_LEFT) {
+        SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        align_ = TA_LEFT;
+    }
 }
 
 int TCanvas::TextWidth(std::string_view text) const

@@ -60,6 +60,9 @@ public:
     // Text at (x, y) clipped to clip, on a transparent background.
     void TextOut(int x, int y, std::string_view text);
     void TextRect(const RECT& clip, int x, int y, std::string_view text);
+    // Text whose left edge, right edge or centre (TA_LEFT, TA_RIGHT,
+    // TA_CENTER) is at x; no measuring needed.
+    void AlignedTextRect(const RECT& clip, int x, int y, std::string_view text, UINT align);
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
     TEXTMETRICA Metrics() const;
@@ -72,4 +75,5 @@ private:
     HDC dc_;
     int saved_;
     TColorValue text_ = 0, fill_ = 0xFFFFFF;
+    UINT align_ = TA_LEFT;
 };
