@@ -64,6 +64,20 @@ TEST(WindowLayer, ExceptionsStopAtTheBarrierAndAreReported)
     EXPECT_EQ(reports.messages.back(), "フック");
 }
 
+TEST(WindowLayer, PumpingByTime)
+{
+    TTestForm form;
+    int seen = 0;
+    form.On(WM_APP + 5, [&](WPARAM, LPARAM) -> LRESULT { return ++seen; });
+    Application().ProcessMessagesIfDue(1000);  // the first call pumps
+    PostMessageA(form.Handle(), WM_APP + 5, 0, 0);
+    EXPECT_FALSE(Application().ProcessMessagesIfDue(1000));
+    EXPECT_EQ(seen, 0);
+    Sleep(60);
+    EXPECT_TRUE(Application().ProcessMessagesIfDue(20));
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(WindowLayer, AlignLayout)
 {
     TTestForm form(400, 300);

@@ -86,6 +86,16 @@ void TApplication::ProcessMessages()
     }
 }
 
+bool TApplication::ProcessMessagesIfDue(unsigned intervalMs)
+{
+    DWORD now = GetTickCount();
+    if (pumped_ && now - lastPump_ < intervalMs) return false;
+    ProcessMessages();
+    lastPump_ = GetTickCount();
+    pumped_ = true;
+    return true;
+}
+
 int TApplication::Run()
 {
     while (!terminated_) HandleMessage(true);

@@ -47,6 +47,10 @@ public:
     bool HandleMessage(bool wait);
     // Handles every message waiting now.
     void ProcessMessages();
+    // ProcessMessages when intervalMs have passed since the last pumping
+    // here; cheap otherwise, so a long computation may call it often (each
+    // look into the queue is a round trip to the window server).
+    bool ProcessMessagesIfDue(unsigned intervalMs = 30);
     // The main loop: until Terminate() or WM_QUIT. Returns the quit code.
     int Run();
     void Terminate(int exitCode = 0);
@@ -65,6 +69,8 @@ private:
     void Dispatch(MSG& msg);
     bool terminated_ = false;
     int exitCode_ = 0;
+    DWORD lastPump_ = 0;
+    bool pumped_ = false;
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }
