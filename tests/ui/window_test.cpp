@@ -64,6 +64,25 @@ TEST(WindowLayer, ExceptionsStopAtTheBarrierAndAreReported)
     EXPECT_EQ(reports.messages.back(), "フック");
 }
 
+class TFailingPanel : public TPanel {
+protected:
+    void Paint(HDC, const RECT&) override { throw std::runtime_error("描画失敗"); }
+};
+
+TEST(WindowLayer, AFailingPaintIsReportedOnceAndNotRepeated)
+{
+    TRecordedReports reports;
+    TTestForm form;
+    TFailingPanel panel;
+    panel.Create(&form);
+    panel.SetAlign(TAlign::Client);
+    ShowWindow(form.Handle(), SW_SHOW);
+    UpdateWindow(form.Handle());
+    Pump();  // would spin for ever if the failed paint left the window invalid
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_EQ(reports.messages[0], "描画失敗");
+}
+
 TEST(WindowLayer, PumpingByTime)
 {
     TTestForm form;
