@@ -5,7 +5,8 @@
 //   2     plain bytes, double-byte aware;
 //   3     plain, ASCII letters without case;
 //   4     plain, letters without case by the locale, whole characters.
-// No mode reports a hit that starts on the second byte of a double-byte
+// Modes 2 to 4 use a bad-character (Boyer-Moore-Horspool) scan. No mode
+// reports a hit that starts on the second byte of a double-byte
 // character. Any other mode finds nothing.
 
 #include <memory>
@@ -39,9 +40,7 @@ private:
     int mode_ = -1;
     TAWKStr regex_;
     int shift_[256] = {};
-    TLineHit Plain(std::string_view line, std::size_t from) const;
-    TLineHit Folded(std::string_view line, std::size_t from) const;
-    TLineHit LocaleFolded(std::string_view line, std::size_t from) const;
+    TLineHit Scan(std::string_view subject, std::string_view line, std::size_t from, bool foldAscii) const;
 };
 
 struct TTextHit {

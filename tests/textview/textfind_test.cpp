@@ -50,6 +50,8 @@ TEST(TextFind, FoldedSearchSkipsHitsOnTrailBytes)
 {
     EXPECT_EQ(Find("@", 3, "ァ").pos, -1);
     EXPECT_EQ(Find("a", 3, "アイ").pos, -1);
+    EXPECT_EQ(Find("a", 4, "アイ").pos, -1);
+    EXPECT_EQ(Find("@", 2, "ァ@").pos, 2);
     EXPECT_EQ(Find("a", 3, "アa").pos, 2);
     EXPECT_EQ(Find("aB", 3, "アBxAb").pos, 4);
     // Trail bytes of long runs of double-byte text, then a real hit.
