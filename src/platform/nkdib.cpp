@@ -271,6 +271,33 @@ HBITMAP TNkDIB::CreateDDB(HDC dc) const
     return CreateDIBitmap(dc, &Info()->bmiHeader, CBM_INIT, bits_.data(), Info(), DIB_RGB_COLORS);
 }
 
+HGLOBAL DibToClipboardBlock(const TNkDIB& dib)
+{
+    std::string packed = dib.ToPacked();
+    if (packed.empty()) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, packed.size());
+    if (!block) return nullptr;
+    void* p = GlobalLock(block);
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(p, packed.data(), packed.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+TNkDIB DibFromClipboardBlock(HGLOBAL block)
+{
+    const void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) throw EInvalidGraphic(kInvalidBitmap, 18);
+    struct TUnlock {
+        HGLOBAL h;
+        ~TUnlock() { GlobalUnlock(h); }
+    } unlock{block};
+    return TNkDIB::FromPacked(p, GlobalSize(block));
+}
+
 TPictureLayout ComputePictureLayout(int mode, int picWidth, int picHeight, int xResolution, int yResolution,
                                     int areaWidth, int areaHeight)
 {

@@ -79,6 +79,13 @@ private:
     RGBQUAD TableColor(std::size_t index) const;
 };
 
+// The clipboard's device-independent bitmap format (CF_DIB): a movable
+// global block holding the packed bitmap, owned by the caller until it is
+// handed to the clipboard; null when memory runs out.
+HGLOBAL DibToClipboardBlock(const TNkDIB& dib);
+// A CF_DIB block read within its size. Throws EInvalidGraphic.
+TNkDIB DibFromClipboardBlock(HGLOBAL block);
+
 // Where and how large a picture is drawn in an area of A × B.
 struct TPictureLayout {
     int left = 0, top = 0, width = 0, height = 0;

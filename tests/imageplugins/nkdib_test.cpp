@@ -125,6 +125,28 @@ TEST(Dib, BrokenBmpFilesAreRefused)
     }
 }
 
+// The clipboard's block both ways, and a block shorter than its header
+// claims.
+TEST(Dib, ClipboardBlockBothWays)
+{
+    TTestPicture p = MakeTestPicture(4, 7, 3);
+    TNkDIB dib = TNkDIB::FromPacked(p.Packed().data(), p.Packed().size());
+    HGLOBAL block = DibToClipboardBlock(dib);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), p.Packed().size());
+    ExpectPattern(DibFromClipboardBlock(block), 4, 7, 3);
+    GlobalFree(block);
+
+    std::string cut = p.Packed().substr(0, p.Packed().size() - 1);
+    HGLOBAL shortBlock = GlobalAlloc(GMEM_MOVEABLE, cut.size());
+    std::memcpy(GlobalLock(shortBlock), cut.data(), cut.size());
+    GlobalUnlock(shortBlock);
+    EXPECT_THROW(DibFromClipboardBlock(shortBlock), EInvalidGraphic);
+    GlobalFree(shortBlock);
+    EXPECT_THROW(DibFromClipboardBlock(nullptr), EInvalidGraphic);
+    EXPECT_EQ(DibToClipboardBlock(TNkDIB()), nullptr);
+}
+
 TEST(Dib, DeviceBitmapBothWays)
 {
     TTestPicture p = MakeTestPicture(24, 6, 4);
