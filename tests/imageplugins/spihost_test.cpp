@@ -92,6 +92,33 @@ TEST_F(SpiHost, SearchLoadsPluginsAndSkipsTheRest)
     EXPECT_TRUE(dynamic_cast<TAmSPI*>(TSPI::Load(plugins_.File("am.spi")).get()));
 }
 
+// Without a folder in the mask the user's plug-in folder named in the
+// registry is searched (and a missing key is no error).
+TEST_F(SpiHost, MaskWithoutFolderSearchesTheRegisteredFolder)
+{
+    Install("spidouble_b.spi", "b.spi");
+    const char* key = "Software\\Kantoro\\Susie\\Plug-in";
+    RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    {
+        TSPIs spis;
+        spis.SearchOptions = spsSusieDir;
+        spis.Search("*.spi");
+        EXPECT_EQ(spis.Count(), 0u);
+    }
+    HKEY h;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+    std::string dir = plugins_.Path() + "\\";
+    RegSetValueExA(h, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(dir.c_str()), static_cast<DWORD>(dir.size() + 1));
+    RegCloseKey(h);
+    TSPIs spis;
+    spis.SearchOptions = spsSusieDir;
+    spis.Search("*.spi");
+    RegDeleteKeyA(HKEY_CURRENT_USER, key);
+    ASSERT_EQ(spis.Count(), 1u);
+    EXPECT_EQ(spis.Item(0).PluginName(), "VPIC double B");
+    EXPECT_TRUE(EndsWith(spis.Item(0).FileName(), "\\b.spi")) << spis.Item(0).FileName();
+}
+
 TEST_F(SpiHost, OnlyOneRegistryAtATime)
 {
     TSPIs first;
