@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "shutdown-helper/sb95.h"
 #include "support/testsupport.h"
 #include "system/shutdown.h"
@@ -357,6 +359,29 @@ TEST(SystemLibrary, LoadedFromTheSystemDirectoryOnly)
     EXPECT_NE(GetProcAddress(module, "SetSuspendState"), nullptr);
     FreeLibrary(module);
     EXPECT_EQ(LoadSystemLibrary("VelkNoSuchLibrary.dll"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Run by logoff.sh only, in a throwaway prefix that reports Windows 98 to
+// this program: the real logic starts the real helper, which logs off.
+TEST(ThrowawayPrefix, LogoffThroughTheHelper)
+{
+    const char* mark = std::getenv("VELK_LOGOFF_MARK");
+    if (std::getenv("VELK_THROWAWAY_PREFIX") == nullptr || mark == nullptr)
+        GTEST_SKIP() << "ends every process of the prefix";
+    TShutdown shutdown(RealShutdownSystem());
+    if (RealShutdownSystem().Version().nt) {
+        WriteBytes(mark, "not Windows 98");
+        FAIL();
+    }
+    // Forced: without it this Wine leaves console programs running.
+    const int answer = shutdown.DirectRequest(1, 1);
+    WriteBytes(mark, answer == 0 ? "helper started" : "answer " + std::to_string(answer));
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(shutdown.AfterDirectRequest(answer), TAfterShutdown::CloseMainWindow);
 }
 
 }  // namespace
