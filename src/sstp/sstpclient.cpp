@@ -333,7 +333,7 @@ void TSSTPClient::Poll()
 void TSSTPClient::SendPending()
 {
     while (sent_ < request_.size()) {
-        const int n = send(socket_, request_.data() + sent_, static_cast<int>(request_.size() - sent_), 0);
+        const int n = WriteSocket(socket_, request_.data() + sent_, static_cast<int>(request_.size() - sent_));
         if (n == SOCKET_ERROR) {
             const int error = WSAGetLastError();
             if (error != WSAEWOULDBLOCK)
@@ -349,6 +349,8 @@ void TSSTPClient::SendPending()
     else
         StartTimer();
 }
+
+int TSSTPClient::WriteSocket(SOCKET s, const char* data, int size) { return send(s, data, size, 0); }
 
 void TSSTPClient::TryComplete(bool disconnected)
 {

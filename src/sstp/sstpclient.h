@@ -44,7 +44,7 @@ public:
     enum { resNetworkError = -1, resTimeOut = -2, resUnreadable = -3 };
 
     TSSTPClient();
-    ~TSSTPClient();
+    virtual ~TSSTPClient();
     TSSTPClient(const TSSTPClient&) = delete;
     TSSTPClient& operator=(const TSSTPClient&) = delete;
 
@@ -96,6 +96,11 @@ public:
 
     // True when the host's presence mark exists.
     static bool HostRunning();
+
+protected:
+    // One write to the socket: the count written, or SOCKET_ERROR with the
+    // error in WSAGetLastError().
+    virtual int WriteSocket(SOCKET s, const char* data, int size);
 
 private:
     void Fail(int error);

@@ -321,6 +321,59 @@ TEST(SSTPClient, OwnCloseReturnsToIdle)
     }
 }
 
+// Writes that the socket takes only in part, or refuses.
+class TWriteFaultClient : public TSSTPClient {
+public:
+    int piece = 0;       // bytes taken per write; 0: all
+    int failAfter = -1;  // writes before the failing one; -1: none fail
+    int writes = 0;
+
+protected:
+    int WriteSocket(SOCKET s, const char* data, int size) override
+    {
+        if (failAfter >= 0 && writes++ >= failAfter) {
+            WSASetLastError(WSAECONNABORTED);
+            return SOCKET_ERROR;
+        }
+        return TSSTPClient::WriteSocket(s, data, piece > 0 && piece < size ? piece : size);
+    }
+};
+
+// The request is written until every byte is out; a failed write ends the
+// request at once with the network error instead of leaving it connecting.
+TEST(SSTPClient, WritesInPiecesAndFailedWrites)
+{
+    {
+        TSSTPTestHost host({Says(kOk11)});
+        TWriteFaultClient client;
+        client.piece = 5;
+        client.Port = host.Port();
+        client.Sender = "tester";
+        client.Script = {"a long enough script line"};
+        client.ExecuteAndWait();
+        EXPECT_EQ(host.Request(), client.BuildRequest());
+        EXPECT_EQ(client.SSTPResult(), 200);
+    }
+    for (int failAfter : {0, 2}) {
+        SCOPED_TRACE(failAfter);
+        TSSTPTestHost host({Hangs()});
+        TWriteFaultClient client;
+        client.piece = 5;
+        client.failAfter = failAfter;
+        client.Port = host.Port();
+        client.Sender = "tester";
+        client.Script = {"a"};
+        client.TimeOut = 60000;
+        int finished = 0;
+        client.OnFinish = [&finished](TSSTPClient&) { ++finished; };
+        client.ExecuteAndWait();
+        EXPECT_EQ(client.SSTPResult(), -1);
+        EXPECT_EQ(client.NetworkStatus(), WSAECONNABORTED);
+        EXPECT_EQ(client.State(), TSSTPClient::stIdle);
+        EXPECT_EQ(finished, 1);
+    }
+}
+
 class THostMark {
 public:
     THostMark() : mutex_(CreateMutexA(nullptr, FALSE, "sakura")) {}
