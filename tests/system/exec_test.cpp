@@ -18,6 +18,7 @@ public:
                                HANDLE& process) override
     {
         started.push_back(commandLine);
+        shows.push_back(showCmd);
         const unsigned long e = RealExecSystem().StartProcess(commandLine, directory, showCmd, process);
         opened += e == 0;
         return e;
@@ -52,6 +53,7 @@ public:
     std::string FindProgram(const std::string& name) override { return RealExecSystem().FindProgram(name); }
 
     std::vector<std::string> started;
+    std::vector<int> shows;
     std::vector<TShellRequest> shell;
     std::string shellChildArguments = "exit 5";
     unsigned long shellError = 0;
@@ -91,6 +93,16 @@ TEST(ExecProgram, WaitModes)
         EXPECT_EQ(exec.opened, 1);
         EXPECT_EQ(exec.closed, 1);
     }
+}
+
+TEST(ExecProgram, ShowModes)
+{
+    TCountingExec exec;
+    unsigned long exitCode = 0;
+    for (int mode : {1, 2, 0, 3, -1})
+        ASSERT_EQ(ExecCreateProcess(exec, "\"" + Child() + "\" exit 0", "", mode, -1, exitCode), 0u);
+    EXPECT_EQ(exec.shows, (std::vector<int>{SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED, SW_SHOWNORMAL, SW_SHOWNORMAL,
+                                            SW_SHOWNORMAL}));
 }
 
 TEST(ExecProgram, WaitingForTheEndKeepsThePumpRunning)
