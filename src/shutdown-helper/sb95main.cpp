@@ -1,0 +1,17 @@
+// VELKSB95: asks Windows 95/98 to end the logon on behalf of the file
+// manager, so that the request does not come from the file manager itself.
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "shutdown-helper/sb95.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i)
+        arguments.emplace_back(__argv[i]);
+    RunSb95(arguments, RealShutdownSystem());
+    return 0;
+}
