@@ -119,6 +119,7 @@ TFileInfo MakeFoundEntry(const TFindData& fd, std::int32_t listIndex)
     if (!e.IsDirectory()) e.Size = static_cast<std::int64_t>((std::uint64_t{fd.sizeHigh} << 32) | fd.sizeLow);
     bool useShort = UnshowableName(fd) && !fd.alternateName.empty();
     e.SetFileName(useShort ? fd.alternateName : fd.fileName);
+    e.Unshowable = !useShort && UnshowableName(fd);
     e.SetShortName(SjisUpperCase(fd.alternateName.empty() ? e.FileName() : fd.alternateName));
     e.IsCurDir = e.FileName() == ".";
     e.IsParentDir = e.FileName() == "..";

@@ -1,0 +1,260 @@
+#include "panes/dirreader.h"
+
+#include <windows.h>
+
+#include "panes/netresource.h"
+#include "panes/pathutils.h"
+#include "platform/sjis.h"
+#include "platform/textcase.h"
+
+namespace {
+
+constexpr int kBusyAfter = 100;
+constexpr DWORD kListedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_COMPRESSED;
+
+class TBusyScope {
+public:
+    explicit TBusyScope(TBusyCursor* cursor) : cursor_(cursor) {}
+    ~TBusyScope()
+    {
+        if (cursor_ && shown_) cursor_->Restore();
+    }
+    void Count(int n)
+    {
+        if (cursor_ && !shown_ && n >= kBusyAfter) {
+            shown_ = true;
+            cursor_->Busy();
+        }
+    }
+
+private:
+    TBusyCursor* cursor_;
+    bool shown_ = false;
+};
+
+// A wide name in the code page, into a buffer that lives across the loop.
+// "?" stands for a character the code page has no form for (never a
+// look-alike, which could name another existing file).
+void ConvertName(const wchar_t* w, std::string& out, bool& lossy)
+{
+    char buffer[MAX_PATH * 2 + 2];
+    BOOL used = FALSE;
+    int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w, -1, buffer, sizeof buffer, "?", &used);
+    if (n <= 0) {
+        out = WideToSjis(w, &lossy);
+        return;
+    }
+    out.assign(buffer, static_cast<std::size_t>(n - 1));
+    lossy = used != FALSE;
+}
+
+void FillFromWide(const WIN32_FIND_DATAW& w, TFindData& d)
+{
+    d.attributes = w.dwFileAttributes;
+    d.creationTime = w.ftCreationTime;
+    d.lastAccessTime = w.ftLastAccessTime;
+    d.lastWriteTime = w.ftLastWriteTime;
+    d.sizeHigh = w.nFileSizeHigh;
+    d.sizeLow = w.nFileSizeLow;
+    bool lossy = false, shortLossy = false;
+    ConvertName(w.cFileName, d.fileName, lossy);
+    ConvertName(w.cAlternateFileName, d.alternateName, shortLossy);
+    d.fromWide = true;
+}
+
+// One search, narrow or wide, with the same loop for both.
+class TFind {
+public:
+    TFind(const std::string& pattern, bool wide) : wide_(wide)
+    {
+        if (wide_)
+            h_ = FindFirstFileW(SjisToWide(pattern).c_str(), &w_);
+        else
+            h_ = FindFirstFileA(pattern.c_str(), &a_);
+        error_ = h_ == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    }
+    ~TFind()
+    {
+        if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+    }
+    TFind(const TFind&) = delete;
+    TFind& operator=(const TFind&) = delete;
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    unsigned long Error() const { return error_; }
+    void Current(TFindData& d) const
+    {
+        if (wide_) FillFromWide(w_, d);
+        else d = FindDataFromNarrow(a_);
+    }
+    bool Next() { return wide_ ? FindNextFileW(h_, &w_) != 0 : FindNextFileA(h_, &a_) != 0; }
+
+private:
+    bool wide_;
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW w_;
+    WIN32_FIND_DATAA a_;
+    unsigned long error_ = 0;
+};
+
+TListing WithStatus(int status)
+{
+    TListing l;
+    l.status = status;
+    return l;
+}
+
+std::int64_t Capacity(const std::string& root)
+{
+    TDiskSpace space;
+    return DiskSpace(root, space) ? static_cast<std::int64_t>(space.total) : 0;
+}
+
+}  // namespace
+
+bool IsNTLine()
+{
+    static const bool nt = (GetVersion() & 0x80000000u) == 0;
+    return nt;
+}
+
+TDirFilter DirFilterOf(const TPaneState& pane)
+{
+    TDirFilter f;
+    f.mask = pane.CurrentMask();
+    f.wildcard = pane.CustData().MASKTYPE;
+    f.attrMasks = pane.CurrentAttrMasks();
+    f.showCurrentDir = pane.CustData().SHOWCURRENTDIR;
+    f.rootProblem = pane.CustData().ROOTPROBLEM;
+    return f;
+}
+
+TListing ReadDirectory(std::string_view path, const TDirFilter& filter, const TDirReadOptions& options,
+                       const TNetResourceCache* net)
+{
+    TCriticalErrorsOff quiet;
+    const std::string dir = SjisExcludeTrailingBackslash(path);
+    if (IsUNCPath(path)) {
+        std::string name;
+        if (!net || !net->IsKnownNetPath(UNCRoot(path), net_usage::kConnectable, name)) return WithStatus(kPaneNoDrive);
+    } else {
+        if (path.size() < 2 || path[1] != ':' || !DriveExists(path[0])) return WithStatus(kPaneNoDrive);
+        const bool ready = options.driveReady ? options.driveReady(AsciiUpper(path[0])) : DriveReady(path[0]);
+        if (!ready) return WithStatus(kPaneNotReady);
+    }
+    // A name with a wildcard would be searched as a pattern: it names no
+    // directory.
+    if (SjisFindFirstOf(dir, "*?") != std::string::npos || !DirectoryExists(dir.size() == 2 ? dir + "\\" : dir))
+        return WithStatus(kPaneNotExist);
+
+    const TNameFilter names(filter.mask, filter.wildcard);
+    const bool isRoot = IsDriveRoot(path) || (dir.size() == 2 && dir[1] == ':');
+    const bool dropLinks = isRoot && !filter.rootProblem;
+
+    TListing listing;
+    TFind find(dir + "\\*.*", options.wideFind);
+    if (!find.Valid()) {
+        const unsigned long e = find.Error();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES) return listing;  // nothing in it
+        return WithStatus(e == ERROR_NOT_READY ? kPaneNotReady : kPaneNotExist);
+    }
+    TBusyScope busy(options.busy);
+    TFindData fd;
+    int count = 0;
+    do {
+        busy.Count(++count);
+        find.Current(fd);
+        if (fd.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const bool cur = fd.fileName == ".", parent = fd.fileName == "..";
+            if (cur && !filter.showCurrentDir) continue;
+            if ((cur || parent) && dropLinks) continue;
+            if (!cur && !parent && !filter.attrMasks.Passes(fd.attributes & kListedAttributes)) continue;
+        } else if (!filter.attrMasks.Passes(fd.attributes & kListedAttributes)) {
+            continue;
+        }
+        TFileInfo e = MakeFoundEntry(fd, listing.entries.Count());
+        if (!e.IsDirectory() && !names.Open() && !names.Passes(e.LowerName())) continue;
+        listing.totalSize += e.Size;
+        listing.entries.Add(std::move(e));
+    } while (find.Next());
+    return listing;
+}
+
+TListing ReadDriveList(const TNetResourceCache* net)
+{
+    TCriticalErrorsOff quiet;
+    TListing listing;
+    const DWORD drives = GetLogicalDrives();
+    for (int i = 0; i < 26; ++i) {
+        if (!((drives >> i) & 1)) continue;
+        const std::string root = std::string(1, static_cast<char>('A' + i)) + ":\\";
+        TFileInfo e = MakeDriveEntry(root, Capacity(root));
+        e.ListIndex = listing.entries.Count();
+        listing.entries.Add(std::move(e));
+    }
+    if (net) {
+        for (int i = 0; i < net->Count(); ++i) {
+            const TNetResourceObj& o = net->Object(i);
+            if (o.displayType != kNetDisplayServer) continue;
+            TFileInfo e = MakeServerEntry(o.remoteName);
+            e.ListIndex = listing.entries.Count();
+            listing.entries.Add(std::move(e));
+        }
+    }
+    return listing;
+}
+
+TListing ReadShareList(std::string_view serverPath, const TNetResourceCache* net)
+{
+    TCriticalErrorsOff quiet;
+    TListing listing;
+    if (!net) return listing;
+    const std::string server = SjisExcludeTrailingBackslash(serverPath);
+    const std::string prefix = server + "\\";
+    for (int i = 0; i < net->Count(); ++i) {
+        const TNetResourceObj& o = net->Object(i);
+        const std::string& name = o.remoteName;
+        if (SameFileName(name, server) || name.size() <= prefix.size()) continue;
+        if (!SameFileName(std::string_view(name).substr(0, prefix.size()), prefix)) continue;
+        if (!(o.usage & net_usage::kConnectable)) continue;
+        TFileInfo e = MakeShareEntry(name, Capacity(name + "\\"));
+        e.ListIndex = listing.entries.Count();
+        listing.entries.Add(std::move(e));
+    }
+    return listing;
+}
+
+TListing ReadArchiveLevel(const TUBoxArcList& tree, std::string_view innerPath, const TDirFilter& filter)
+{
+    TListing listing;
+    const TUBoxArcList* level = tree.FindLevel(innerPath);
+    if (!level) return listing;
+    const TNameFilter names(filter.mask, filter.wildcard);
+    if (filter.showCurrentDir) {
+        TFileInfo cur = MakeCurDirEntry();
+        cur.ListIndex = 0;
+        listing.entries.Add(std::move(cur));
+    }
+    TFileInfo parent = MakeParentDirEntry();
+    parent.ListIndex = 1;
+    listing.entries.Add(std::move(parent));
+    for (int i = 0; i < level->Count(); ++i) {
+        const TArcFileInfo& node = level->Node(i);
+        if (!node.IsDirectory() && !names.Passes(node.LowerName())) continue;
+        TFileInfo copy = static_cast<const TFileInfo&>(node);
+        copy.Marked = false;
+        if (!copy.IsDirectory()) listing.totalSize += copy.Size;
+        listing.entries.Add(std::move(copy));
+    }
+    return listing;
+}
+
+TListing TDirLister::ReadListing(const TPaneState& pane)
+{
+    const std::string& path = pane.PanePath();
+    if (pane.ArcType() != 0) return ReadArchiveLevel(pane.ArcTree(), pane.ArcInnerPath(), DirFilterOf(pane));
+    if (path.empty()) return WithStatus(kPaneNothing);
+    if (IsDriveListPath(path)) return ReadDriveList(net_);
+    if (IsServerPath(path)) return ReadShareList(path, net_);
+    return ReadDirectory(path, DirFilterOf(pane), options_, net_);
+}
