@@ -237,3 +237,64 @@ TEST(DriveAndShareLists, DrivesThenCachedServersAndTheConnectableSharesOfAServer
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecycleBinPaths, EveryBinOfOldAndCurrentSystemsAndWhatIsInside)
+{
+    struct {
+        const char* path;
+        bool bin;
+    } cases[] = {
+        {"C:\\RECYCLED", true},          {"c:\\recycler\\S-1-5\\x.txt", true}, {"D:\\RECYCLE.BIN", true},
+        {"C:\\$Recycle.Bin", true},      {"C:\\$RECYCLE.BIN\\S-1-5-21", true}, {"C:\\$RECYCLE.BINX", false},
+        {"C:\\x\\$RECYCLE.BIN", false}, {"C:\\RECYCLEDX", false},             {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRecycleBinPath(c.path), c.bin) << c.path;
+}
+
+TEST(DirReaderBusy, TheCursorTurnsBusyFromTheHundredthEntryAndIsRestored)
+{
+    struct TCursor : TBusyCursor {
+        void Busy() override { ++busy; }
+        void Restore() override { ++restored; }
+        int busy = 0, restored = 0;
+    } cursor;
+    TTempDir dir;
+    TDirReadOptions options;
+    options.busy = &cursor;
+    for (int i = 0; i < 97; ++i) MakeFile(dir.File("f" + std::to_string(i)));
+    ReadDirectory(dir.Path(), Filter(), options);  // 99 entries with "." and ".."
+    EXPECT_EQ(cursor.busy, 0);
+    MakeFile(dir.File("one-more"));
+    ReadDirectory(dir.Path(), Filter(), options);
+    EXPECT_EQ(cursor.busy, 1);
+    EXPECT_EQ(cursor.restored, 1);
+}
+
+TEST(ArchiveLevels, ListTheLinksThenTheLevelWithTheNameFilterOnFilesOnly)
+{
+    TUBoxArcList tree;
+    auto add = [&](const char* path, std::int64_t size, bool dir) {
+        TArcEntryData d;
+        d.name = path;
+        d.size = size;
+        d.isDirectory = dir;
+        tree.AddPath(path, d);
+    };
+    add("docs/", 0, true);
+    add("docs/表.txt", 10, false);
+    add("docs/b.doc", 20, false);
+    add("docs/sub/c.txt", 5, false);
+    TDirFilter f = Filter("*.txt", true);
+    TListing l = ReadArchiveLevel(tree, "docs", f);
+    EXPECT_EQ(EntryNames(l.entries), (Names{".", "..", "sub", "表.txt"}));
+    EXPECT_EQ(l.totalSize, 10);
+    EXPECT_EQ(l.entries[0].ListIndex, 0);
+    EXPECT_EQ(l.entries[1].ListIndex, 1);
+    f.showCurrentDir = false;
+    EXPECT_EQ(EntryNames(ReadArchiveLevel(tree, "", f).entries), (Names{"..", "docs"}));
+    EXPECT_EQ(ReadArchiveLevel(tree, "nowhere", f).entries.Count(), 0);
+}
+
+}  // namespace
