@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "panes/netresource.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
+#include "platform/syserror.h"
 #include "platform/textcase.h"
 
 namespace {
@@ -247,6 +250,20 @@ TListing ReadArchiveLevel(const TUBoxArcList& tree, std::string_view innerPath, 
         listing.entries.Add(std::move(copy));
     }
     return listing;
+}
+
+std::string ArchiveLibraryName(int arcType)
+{
+    static const char* const names[] = {"UNLHA32.DLL", "UNZIP32.DLL", "TAR32.DLL", "UNARJ32J.DLL", "CAB32.DLL",
+                                        "UNRAR32.DLL", "BGA32.DLL",   "UnGCA32.DLL", "7-zip32.DLL", "UnIso32.DLL"};
+    return arcType >= 1 && arcType <= 10 ? names[arcType - 1] : std::string();
+}
+
+void TNoArchiveLibraries::ReadArchive(const std::string&, int arcType, TUBoxArcList&, std::string&)
+{
+    const std::string name = ArchiveLibraryName(arcType);
+    if (name.empty()) throw std::runtime_error("unknown archive type " + std::to_string(arcType));
+    throw std::runtime_error(name + "をロードできません\r\n" + SysErrorMessage(ERROR_MOD_NOT_FOUND));
 }
 
 TListing TDirLister::ReadListing(const TPaneState& pane)

@@ -54,6 +54,27 @@ TListing ReadShareList(std::string_view serverPath, const TNetResourceCache* net
 // it, then ".." always).
 TListing ReadArchiveLevel(const TUBoxArcList& tree, std::string_view innerPath, const TDirFilter& filter);
 
+// Reads a whole archive into a tree through the archiver library of its
+// type (1 LZH ... 10 ISO).
+class TArchiveSource {
+public:
+    virtual ~TArchiveSource() = default;
+    // Fills tree (AddPath, reading positions as ListIndex) and typeName;
+    // raises std::runtime_error with the library's message when it cannot
+    // be used.
+    virtual void ReadArchive(const std::string& archivePath, int arcType, TUBoxArcList& tree,
+                             std::string& typeName) = 0;
+};
+
+// What the panes have while no archiver library is bound: every type
+// answers as a library that cannot be loaded.
+class TNoArchiveLibraries : public TArchiveSource {
+public:
+    void ReadArchive(const std::string& archivePath, int arcType, TUBoxArcList& tree, std::string& typeName) override;
+};
+// The library file of an archive type; empty for an unknown type.
+std::string ArchiveLibraryName(int arcType);
+
 // The lister of a pane: drive list, share list or directory by PanePath,
 // or the current directory of the archive tree when the pane shows one.
 class TDirLister : public TPaneLister {

@@ -138,6 +138,31 @@ TDirChange TPaneDirectory::SetDirectory(std::string_view path, const TViewItems&
     return Enter(full, std::string(path), items, sortSet, 0, {});
 }
 
+TDirChange TPaneDirectory::OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType,
+                                       const TSortSet& sortSet, const TViewItems& items)
+{
+    TDirChange r;
+    TUBoxArcList tree;
+    std::string typeName;
+    {
+        TCriticalErrorsOff quiet;
+        try {
+            archives_->ReadArchive(std::string(archivePath), arcType, tree, typeName);
+        } catch (const std::exception& e) {
+            r.message = e.what();
+            return r;
+        }
+    }
+    const std::string path(archivePath);
+    const std::string oldLoc = FullLocation();
+    pane_.EnterLocation(path, items, sortSet, arcType, std::string(innerPath));
+    pane_.SetLocation(path, arcType, std::string(innerPath), typeName);
+    std::swap(pane_.ArcTree(), tree);
+    pane_.ShowListing(lister_.ReadListing(pane_), CursorNameGoingUp(oldLoc, FullLocation()));
+    r.changed = true;
+    return r;
+}
+
 TDirChange TPaneDirectory::ChangeArchiveDir(std::string_view innerPath)
 {
     if (pane_.ArcType() == 0) return {};

@@ -56,6 +56,12 @@ public:
     // view items and sort set; the cursor goes to the directory one came
     // from when going up.
     TDirChange SetDirectory(std::string_view path, const TViewItems& items, const TSortSet& sortSet);
+    // Reads an archive through the archive source and shows its directory
+    // innerPath; a library that cannot be used gives its message and the
+    // pane keeps its listing.
+    TDirChange OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType,
+                           const TSortSet& sortSet, const TViewItems& items);
+    void SetArchiveSource(TArchiveSource* source) { archives_ = source; }
     // Shows a directory of the archive tree the pane holds.
     TDirChange ChangeArchiveDir(std::string_view innerPath);
     // Reads again and replaces the listing only when something differs;
@@ -99,6 +105,8 @@ private:
     std::string label_;
     std::uint32_t serial_ = 0;
     bool netChecking_ = false;
+    TNoArchiveLibraries noArchives_;
+    TArchiveSource* archives_ = &noArchives_;
 };
 
 // The texts of a failed canonical path for SetDirectory and ChangePaneDirectory.

@@ -413,3 +413,51 @@ TEST_F(PaneDirTest, NetworkPollingReadsOnlyPanesInListedServers)
 }
 
 }  // namespace
+
+namespace {
+
+class TFakeArchives : public TArchiveSource {
+public:
+    void ReadArchive(const std::string&, int, TUBoxArcList& tree, std::string& typeName) override
+    {
+        int index = 0;
+        for (const char* path : {"docs/", "docs/a.txt", "docs/sub/b.txt", "top.txt"}) {
+            TArcEntryData d;
+            d.name = path;
+            d.listIndex = index++;
+            d.isDirectory = std::string(path).back() == '/';
+            tree.AddPath(path, d);
+        }
+        typeName = "LZH";
+    }
+};
+
+TEST_F(PaneDirTest, AnArchiveWithoutItsLibraryGivesTheLoadMessageAndAFakeOneIsListedByLevels)
+{
+    MakeFile(tmp.File("x.lzh"));
+    Go(tmp.Path());
+    const Names before = Listed();
+    TDirChange r = dirs.OpenArchive(tmp.File("x.lzh"), "", 1, pane.SortSet(), pane.ViewItems());
+    EXPECT_FALSE(r.changed);
+    const std::string loadFailed = "UNLHA32.DLLをロードできません\r\n";
+    EXPECT_EQ(r.message.substr(0, loadFailed.size()), loadFailed);
+    EXPECT_GT(r.message.size(), loadFailed.size());  // and the system's reason
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(pane.ArcType(), 0);
+
+    TFakeArchives archives;
+    dirs.SetArchiveSource(&archives);
+    ASSERT_TRUE(dirs.OpenArchive(tmp.File("x.lzh"), "docs\\sub", 1, pane.SortSet(), pane.ViewItems()).changed);
+    EXPECT_EQ(pane.ArcTypeName(), "LZH");
+    EXPECT_EQ(Listed(), (Names{".", "..", "b.txt"}));
+    dirs.ChangeArchiveDir("docs");
+    EXPECT_EQ(Listed(), (Names{".", "..", "sub", "a.txt"}));
+    EXPECT_EQ(Cursor(), "sub");
+    pane.Reload();  // reads the level again from the tree
+    EXPECT_EQ(Cursor(), "sub");
+    Go(tmp.Path());
+    EXPECT_EQ(pane.ArcType(), 0);
+    EXPECT_EQ(Cursor(), "x.lzh");
+}
+
+}  // namespace
