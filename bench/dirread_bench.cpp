@@ -108,26 +108,47 @@ int main(int argc, char** argv)
     pane.SetLocation(dir);
     pane.SetGeometry(40, 1);
 
-    // Side by side: each run does the bare loop and the pane reading in turn.
-    std::vector<double> bare, read;
+    // Side by side: each run does the bare loop, a reading into a fresh
+    // pane, and a reading that replaces the pane's listing of the same
+    // directory (freeing the old entries is part of that one).
+    std::vector<double> bare, read, replace;
+    pane.ShowListing(lister.ReadListing(pane));
     for (int r = 0; r < runs; ++r) {
         double t0 = BenchSeconds();
         BareWideLoop(dir);
         double t1 = BenchSeconds();
-        pane.ShowListing(lister.ReadListing(pane));
-        double t2 = BenchSeconds();
         bare.push_back(t1 - t0);
-        read.push_back(t2 - t1);
+        {
+            TPaneState fresh;
+            fresh.SetLocation(dir);
+            fresh.SetGeometry(40, 1);
+            double t2 = BenchSeconds();
+            fresh.ShowListing(lister.ReadListing(fresh));
+            read.push_back(BenchSeconds() - t2);
+        }
+        double t3 = BenchSeconds();
+        pane.ShowListing(lister.ReadListing(pane));
+        replace.push_back(BenchSeconds() - t3);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    const double bareMs = median(bare) * 1000, readMs = median(read) * 1000;
+    const double bareMs = median(bare) * 1000, readMs = median(read) * 1000, replaceMs = median(replace) * 1000;
     std::printf("entries listed: %d\n", pane.EntryCount());
     std::printf("bare FindFirstFileW/FindNextFileW loop: %8.1f ms\n", bareMs);
     std::printf("read into a sorted pane:                %8.1f ms  ratio %.2f (target <= 1.5)\n", readMs,
                 readMs / bareMs);
+    std::printf("read replacing a pane of the same:      %8.1f ms  ratio %.2f (freeing the old listing included)\n",
+                replaceMs, replaceMs / bareMs);
+    {
+        TUBoxList doomed;
+        TListing l = lister.ReadListing(pane);
+        doomed = std::move(l.entries);
+        double t0 = BenchSeconds();
+        doomed.Clear();
+        std::printf("  of which freeing 100,000 entries:     %8.1f ms\n", (BenchSeconds() - t0) * 1000);
+    }
 
     // Where the time goes.
     const std::vector<WIN32_FIND_DATAW> wide = WideResults(dir);

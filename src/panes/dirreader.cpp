@@ -2,7 +2,13 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "panes/netresource.h"
 #include "panes/pathutils.h"
@@ -85,6 +91,7 @@ public:
     TFind& operator=(const TFind&) = delete;
     bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
     unsigned long Error() const { return error_; }
+    const WIN32_FIND_DATAW& Wide() const { return w_; }
     void Current(TFindData& d) const
     {
         if (wide_) FillFromWide(w_, d);
@@ -98,6 +105,126 @@ private:
     WIN32_FIND_DATAW w_;
     WIN32_FIND_DATAA a_;
     unsigned long error_ = 0;
+};
+
+// Turns search results into entries by the filters, in reading order.
+class TEntrySink {
+public:
+    TEntrySink(const TDirFilter& filter, bool dropLinks)
+        : filter_(filter), names_(filter.mask, filter.wildcard), dropLinks_(dropLinks)
+    {
+    }
+    void Take(const TFindData& fd)
+    {
+        if (fd.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const bool cur = fd.fileName == ".", parent = fd.fileName == "..";
+            if (cur && !filter_.showCurrentDir) return;
+            if ((cur || parent) && dropLinks_) return;
+            if (!cur && !parent && !filter_.attrMasks.Passes(fd.attributes & kListedAttributes)) return;
+        } else if (!filter_.attrMasks.Passes(fd.attributes & kListedAttributes)) {
+            return;
+        }
+        TFileInfo e = MakeFoundEntry(fd, listing.entries.Count());
+        if (!e.IsDirectory() && !names_.Open() && !names_.Passes(e.LowerName())) return;
+        listing.totalSize += e.Size;
+        listing.entries.Add(std::move(e));
+    }
+    TListing listing;
+
+private:
+    const TDirFilter& filter_;
+    const TNameFilter names_;
+    bool dropLinks_;
+};
+
+// The search is the slow half of a large reading: while it goes on, a
+// second thread converts the names and builds the entries of what it has
+// found so far. A small directory never starts the thread.
+class TWidePipeline {
+public:
+    explicit TWidePipeline(TEntrySink& sink) : sink_(sink) { batch_.reserve(kBatch); }
+    ~TWidePipeline()
+    {
+        if (worker_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(lock_);
+                done_ = true;
+            }
+            ready_.notify_one();
+            worker_.join();
+        }
+    }
+    void Push(const WIN32_FIND_DATAW& w)
+    {
+        batch_.push_back(w);
+        if (batch_.size() < kBatch) return;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            queue_.push_back(std::move(batch_));
+        }
+        ready_.notify_one();
+        batch_ = std::vector<WIN32_FIND_DATAW>();
+        batch_.reserve(kBatch);
+    }
+    void Finish()
+    {
+        if (!worker_.joinable()) {
+            Build(batch_);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            queue_.push_back(std::move(batch_));
+            done_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr std::size_t kBatch = 512;
+
+    void Build(const std::vector<WIN32_FIND_DATAW>& batch)
+    {
+        for (const WIN32_FIND_DATAW& w : batch) {
+            FillFromWide(w, fd_);
+            sink_.Take(fd_);
+        }
+    }
+    void Work()
+    {
+        // Nothing may unwind out of a thread's entry: a failure is handed
+        // to the reading thread.
+        try {
+            for (;;) {
+                std::vector<WIN32_FIND_DATAW> batch;
+                {
+                    std::unique_lock<std::mutex> lock(lock_);
+                    ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
+                    if (queue_.empty()) return;
+                    batch = std::move(queue_.front());
+                    queue_.pop_front();
+                }
+                Build(batch);
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            std::lock_guard<std::mutex> lock(lock_);
+            queue_.clear();
+        }
+    }
+
+    TEntrySink& sink_;
+    TFindData fd_;
+    std::vector<WIN32_FIND_DATAW> batch_;
+    std::deque<std::vector<WIN32_FIND_DATAW>> queue_;
+    std::mutex lock_;
+    std::condition_variable ready_;
+    bool done_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_;
 };
 
 TListing WithStatus(int status)
@@ -150,37 +277,34 @@ TListing ReadDirectory(std::string_view path, const TDirFilter& filter, const TD
     if (SjisFindFirstOf(dir, "*?") != std::string::npos || !DirectoryExists(dir.size() == 2 ? dir + "\\" : dir))
         return WithStatus(kPaneNotExist);
 
-    const TNameFilter names(filter.mask, filter.wildcard);
     const bool isRoot = IsDriveRoot(path) || (dir.size() == 2 && dir[1] == ':');
     const bool dropLinks = isRoot && !filter.rootProblem;
 
-    TListing listing;
     TFind find(dir + "\\*.*", options.wideFind);
     if (!find.Valid()) {
         const unsigned long e = find.Error();
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES) return listing;  // nothing in it
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES) return TListing();  // nothing in it
         return WithStatus(e == ERROR_NOT_READY ? kPaneNotReady : kPaneNotExist);
     }
     TBusyScope busy(options.busy);
-    TFindData fd;
+    TEntrySink sink(filter, dropLinks);
     int count = 0;
-    do {
-        busy.Count(++count);
-        find.Current(fd);
-        if (fd.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            const bool cur = fd.fileName == ".", parent = fd.fileName == "..";
-            if (cur && !filter.showCurrentDir) continue;
-            if ((cur || parent) && dropLinks) continue;
-            if (!cur && !parent && !filter.attrMasks.Passes(fd.attributes & kListedAttributes)) continue;
-        } else if (!filter.attrMasks.Passes(fd.attributes & kListedAttributes)) {
-            continue;
-        }
-        TFileInfo e = MakeFoundEntry(fd, listing.entries.Count());
-        if (!e.IsDirectory() && !names.Open() && !names.Passes(e.LowerName())) continue;
-        listing.totalSize += e.Size;
-        listing.entries.Add(std::move(e));
-    } while (find.Next());
-    return listing;
+    if (options.wideFind) {
+        TWidePipeline pipeline(sink);
+        do {
+            busy.Count(++count);
+            pipeline.Push(find.Wide());
+        } while (find.Next());
+        pipeline.Finish();
+    } else {
+        TFindData fd;
+        do {
+            busy.Count(++count);
+            find.Current(fd);
+            sink.Take(fd);
+        } while (find.Next());
+    }
+    return std::move(sink.listing);
 }
 
 TListing ReadDriveList(const TNetResourceCache* net)

@@ -28,10 +28,50 @@ bool UnshowableName(const TFindData& fd)
     return SjisFind(fd.fileName, "?") != std::string_view::npos || (fd.fromWide && fd.fileName.size() > MAX_PATH);
 }
 
+std::int64_t AsInt(const FILETIME& ft)
+{
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+// The system turns a file time into local time by the bias in force now,
+// whatever the file's date. Asked once a second per thread instead of three
+// times per entry, which is a good part of reading a large directory.
+std::int64_t LocalBias()
+{
+    thread_local bool known = false;
+    thread_local DWORD askedAt = 0;
+    thread_local std::int64_t bias = 0;
+    const DWORD now = GetTickCount();
+    if (!known || now - askedAt > 1000) {
+        FILETIME utc, local;
+        GetSystemTimeAsFileTime(&utc);
+        if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+        bias = AsInt(local) - AsInt(utc);
+        askedAt = now;
+        known = true;
+    }
+    return bias;
+}
+
+// FileTimeToDateTime, with the bias asked as above.
+TDateTime FoundTime(const FILETIME& ft, TDateTime fallback)
+{
+    if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return fallback;
+    const std::int64_t value = AsInt(ft) + LocalBias();
+    if (value < 0) return fallback;
+    FILETIME local;
+    local.dwLowDateTime = static_cast<DWORD>(value);
+    local.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(value) >> 32);
+    SYSTEMTIME st;
+    TDateTime dt;
+    if (!FileTimeToSystemTime(&local, &st) || !SystemTimeToDateTime(st, dt)) return fallback;
+    return dt;
+}
+
 TDateTime OptionalTime(const FILETIME& ft)
 {
     if (ft.dwLowDateTime == 0 || ft.dwHighDateTime == 0) return 0;
-    return FileTimeToDateTime(ft, 0);
+    return FoundTime(ft, 0);
 }
 
 }  // namespace
@@ -123,7 +163,7 @@ TFileInfo MakeFoundEntry(const TFindData& fd, std::int32_t listIndex)
     e.SetShortName(SjisUpperCase(fd.alternateName.empty() ? e.FileName() : fd.alternateName));
     e.IsCurDir = e.FileName() == ".";
     e.IsParentDir = e.FileName() == "..";
-    e.LastWriteTime = FileTimeToDateTime(fd.lastWriteTime, kDefaultLastWriteTime);
+    e.LastWriteTime = FoundTime(fd.lastWriteTime, kDefaultLastWriteTime);
     e.CreationTime = OptionalTime(fd.creationTime);
     e.LastAccessTime = OptionalTime(fd.lastAccessTime);
     return e;

@@ -298,3 +298,31 @@ TEST(ArchiveLevels, ListTheLinksThenTheLevelWithTheNameFilterOnFilesOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirReaderLarge, AFolderReadInBatchesKeepsEveryEntryInReadingOrder)
+{
+    // More entries than one batch of the wide reading: the batches are
+    // built on a second thread while the search goes on.
+    TTempDir dir;
+    int texts = 0;
+    for (int i = 0; i < 1100; ++i) {
+        MakeFile(dir.File("f" + std::to_string(i) + (i % 3 ? ".txt" : ".doc")));
+        texts += i % 3 ? 1 : 0;
+    }
+    std::vector<std::string> searched;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir.Path() + "\\*.*").c_str(), &fd);
+    do searched.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+
+    TListing all = ReadDirectory(dir.Path(), Filter(), Narrow(true));
+    EXPECT_EQ(EntryNames(all.entries), searched);
+    TListing txt = ReadDirectory(dir.Path(), Filter("*.txt", true), Narrow(true));
+    EXPECT_EQ(txt.entries.Count(), 2 + texts);
+    for (int i = 0; i < txt.entries.Count(); ++i) EXPECT_EQ(txt.entries[i].ListIndex, i);
+}
+
+}  // namespace
