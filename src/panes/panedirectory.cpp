@@ -74,7 +74,9 @@ bool IsNotAPlainDirectory(const std::string& path)
 
 std::string DirectoryErrorMessage(unsigned long code, const std::string& message, std::string_view path)
 {
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NETPATH) return std::string(path) + " は存在しません";
+    // An unknown server or share is raised as 53 by the path utilities.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NET_NAME || code == ERROR_BAD_NETPATH)
+        return std::string(path) + " は存在しません";
     return message;
 }
 
@@ -97,10 +99,9 @@ std::string TPaneDirectory::FullLocation() const
     return pane_.PanePath();
 }
 
-TDirChange TPaneDirectory::Enter(const std::string& full, const std::string& display, const TViewItems& items,
-                                 const TSortSet& sortSet, int arcType, const std::string& innerPath)
+TDirChange TPaneDirectory::Enter(const std::string& full, const TViewItems& items, const TSortSet& sortSet,
+                                 int arcType, const std::string& innerPath)
 {
-    (void)display;
     const std::string oldLoc = FullLocation();
     pane_.EnterLocation(full, items, sortSet, arcType, innerPath);
     TListing listing = lister_.ReadListing(pane_);
@@ -135,7 +136,7 @@ TDirChange TPaneDirectory::SetDirectory(std::string_view path, const TViewItems&
             options_.removableRemoteOrCD ? options_.removableRemoteOrCD(full) : IsRemovableRemoteOrCD(full);
         if (!removable) return r;
     }
-    return Enter(full, std::string(path), items, sortSet, 0, {});
+    return Enter(full, items, sortSet, 0, {});
 }
 
 TDirChange TPaneDirectory::OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType,
@@ -166,8 +167,7 @@ TDirChange TPaneDirectory::OpenArchive(std::string_view archivePath, std::string
 TDirChange TPaneDirectory::ChangeArchiveDir(std::string_view innerPath)
 {
     if (pane_.ArcType() == 0) return {};
-    return Enter(pane_.PanePath(), pane_.PanePath(), pane_.ViewItems(), pane_.SortSet(), pane_.ArcType(),
-                 std::string(innerPath));
+    return Enter(pane_.PanePath(), pane_.ViewItems(), pane_.SortSet(), pane_.ArcType(), std::string(innerPath));
 }
 
 bool TPaneDirectory::ReloadIfChanged()

@@ -90,8 +90,8 @@ public:
     std::uint32_t StoredSerial() const { return serial_; }
 
 private:
-    TDirChange Enter(const std::string& full, const std::string& display, const TViewItems& items,
-                     const TSortSet& sortSet, int arcType, const std::string& innerPath);
+    TDirChange Enter(const std::string& full, const TViewItems& items, const TSortSet& sortSet, int arcType,
+                     const std::string& innerPath);
     std::string FullLocation() const;
     void StoreVolume();
     void Watch(const std::string& path);
