@@ -2,7 +2,8 @@
 // with a bare wide search loop over the same directory; where the time goes
 // (search, conversion, entry construction, sort); a reload with 10,000
 // marks against a plain read; and what an idle watcher costs. Prints the
-// median of several runs for each and its target.
+// median of several runs for each, the median of the per-run ratios, and
+// the targets.
 //   dirread_bench [--runs N] [--files N]
 #include <windows.h>
 
@@ -135,12 +136,18 @@ int main(int argc, char** argv)
         return v[v.size() / 2];
     };
     const double bareMs = median(bare) * 1000, readMs = median(read) * 1000, replaceMs = median(replace) * 1000;
+    // The ratio of each run, whose two timings share the machine's load.
+    std::vector<double> readRatio, replaceRatio;
+    for (std::size_t r = 0; r < bare.size(); ++r) {
+        readRatio.push_back(read[r] / bare[r]);
+        replaceRatio.push_back(replace[r] / bare[r]);
+    }
     std::printf("entries listed: %d\n", pane.EntryCount());
     std::printf("bare FindFirstFileW/FindNextFileW loop: %8.1f ms\n", bareMs);
     std::printf("read into a sorted pane:                %8.1f ms  ratio %.2f (target <= 1.5)\n", readMs,
-                readMs / bareMs);
+                median(readRatio));
     std::printf("read replacing a pane of the same:      %8.1f ms  ratio %.2f (freeing the old listing included)\n",
-                replaceMs, replaceMs / bareMs);
+                replaceMs, median(replaceRatio));
     {
         TUBoxList doomed;
         TListing l = lister.ReadListing(pane);
@@ -203,10 +210,12 @@ int main(int argc, char** argv)
         plain.push_back(t2 - t1);
     }
     const double reloadMs = median(reload) * 1000, plainMs = median(plain) * 1000;
+    std::vector<double> reloadRatio;
+    for (std::size_t r = 0; r < reload.size(); ++r) reloadRatio.push_back(reload[r] / plain[r]);
     std::printf("marked entries kept by the reload: %d\n", pane.MarkedCount());
     std::printf("plain read (sorted):                    %8.1f ms\n", plainMs);
     std::printf("reload with 10,000 marks and cursor:    %8.1f ms  ratio %.2f (target < 1.5)\n", reloadMs,
-                reloadMs / plainMs);
+                median(reloadRatio));
 
     // An idle watcher: the process's processor time over three idle seconds.
     {

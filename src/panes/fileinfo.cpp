@@ -53,19 +53,22 @@ std::int64_t LocalBias()
     return bias;
 }
 
-// FileTimeToDateTime, with the bias asked as above.
+// FileTimeToDateTime, with the bias asked as above and the date-time
+// computed straight from the count of milliseconds (the system's calendar
+// split and the encoding from fields give the same value).
 TDateTime FoundTime(const FILETIME& ft, TDateTime fallback)
 {
+    constexpr std::int64_t kMsPerDay = 86400000;
+    constexpr std::int64_t kDaysFrom1601To1899 = 109205;      // 1601-01-01 to 1899-12-30
+    constexpr std::int64_t kLastMs = 2958466LL * kMsPerDay - 1;  // 9999-12-31 23:59:59.999
     if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return fallback;
     const std::int64_t value = AsInt(ft) + LocalBias();
     if (value < 0) return fallback;
-    FILETIME local;
-    local.dwLowDateTime = static_cast<DWORD>(value);
-    local.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(value) >> 32);
-    SYSTEMTIME st;
-    TDateTime dt;
-    if (!FileTimeToSystemTime(&local, &st) || !SystemTimeToDateTime(st, dt)) return fallback;
-    return dt;
+    const std::int64_t ms = value / 10000 - kDaysFrom1601To1899 * kMsPerDay;
+    if (ms > kLastMs) return fallback;
+    const std::int64_t day = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    const double t = static_cast<double>(ms - day * kMsPerDay) / static_cast<double>(kMsPerDay);
+    return day >= 0 ? static_cast<double>(day) + t : static_cast<double>(day) - t;
 }
 
 TDateTime OptionalTime(const FILETIME& ft)

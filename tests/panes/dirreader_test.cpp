@@ -326,3 +326,33 @@ TEST(DirReaderLarge, AFolderReadInBatchesKeepsEveryEntryInReadingOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FoundEntryTimes, AreTheSystemsLocalTimesToTheMillisecond)
+{
+    // Entries convert their times without asking the system each time;
+    // the values must be those of the system's conversion.
+    const std::uint64_t cases[] = {
+        1,                      // 1601-01-01 00:00:00.0000001
+        116444736000000000ULL,  // 1970-01-01
+        125911584000000000ULL,  // 2000-01-01
+        132539328001234567ULL,  // 2021-01-01 00:00:00.123
+        133000000009999999ULL,  // an odd tick count
+        2650467743999999999ULL, // 9999-12-31 23:59:59.999 and a bit
+        2650467744000000000ULL, // beyond 9999: the fallback
+    };
+    for (std::uint64_t ticks : cases) {
+        TFindData fd;
+        fd.fileName = "x";
+        fd.lastWriteTime.dwLowDateTime = static_cast<DWORD>(ticks);
+        fd.lastWriteTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+        fd.creationTime = fd.lastWriteTime;
+        const TFileInfo e = MakeFoundEntry(fd, 0);
+        EXPECT_EQ(e.LastWriteTime, FileTimeToDateTime(fd.lastWriteTime, kDefaultLastWriteTime)) << ticks;
+        if (fd.creationTime.dwHighDateTime != 0)  // else not converted at all
+            EXPECT_EQ(e.CreationTime, FileTimeToDateTime(fd.creationTime, 0)) << ticks;
+    }
+}
+
+}  // namespace
