@@ -225,7 +225,7 @@ int main(int argc, char** argv)
         Sleep(3000);
         const double cpu1 = ProcessCpuSeconds();
         std::printf("idle watcher, processor time in 3 s:    %8.1f ms (target: not measurable)\n",
-                    (cpu1 - cpu0) * 1000);
+                    std::max(0.0, cpu1 - cpu0) * 1000);
     }
     return 0;
 }
