@@ -64,11 +64,12 @@ static int EnvInt(const char* name, int fallback)
 
 BOOL WINAPI DllMain(HINSTANCE inst, DWORD reason, LPVOID reserved)
 {
-    (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
         char path[MAX_PATH];
         GetModuleFileNameA(inst, path, sizeof path);
         Log("%s loaded from %s", STR(PREFIX), path);
+    } else if (reason == DLL_PROCESS_DETACH && reserved == NULL) {
+        Log("%s unloaded", STR(PREFIX)); /* freed, not at the process's end */
     }
     return TRUE;
 }
