@@ -69,6 +69,14 @@ TEST_F(ArchiveBuiltins, CommandsGatherTheirOutputUntilCleared)
     EXPECT_FALSE(Loaded(TArcLibId::Unlha));
     EXPECT_NE(env.Log().find("Unlha unloaded"), std::string::npos);
 
+    // The library is given 131,071 bytes, and what it writes there is kept
+    // even without a closing NUL.
+    Run({Call("Unlha", {Str("big 1000")}), Call("Unlha", {Str("big 131071")}), Call("Unlha", {Str("big 200000")}),
+         SetStr(GS(0), SysStr("$_ARC_RESULT"))});
+    const std::string full = std::string(131071, 'x') + "\r\n";
+    EXPECT_EQ(S(0).size(), 1002 + 2 * full.size());
+    EXPECT_EQ(S(0), std::string(1000, 'x') + "\r\n" + full + full);
+
     // A busy library's answer is the result, and its (empty) output still
     // ends with a line end.
     SetDoubleEnv("VELK_ARCDOUBLE_BUSY", "1");
@@ -343,4 +351,31 @@ TEST_F(ArchiveBuiltins, ResponseFilesOfTheActivePanesTargets)
     EXPECT_EQ(G(0), 0);
     EXPECT_EQ(ReadBytes(file), "c.txt\r\n");
     EXPECT_EQ(G(1), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(ArchiveBuiltins, NoExtractingCommandWritesOutsideItsTarget)
+{
+    env.Install("arcdouble_Unlha.dll", "UNLHA32.DLL");
+    env.Install("arcdouble_infozip.dll", "UNZIP32.DLL");
+    const std::string dll = env.LibDir().File("UNLHA32.DLL");
+    const std::string target = env.Work().File("deep\\out\\");
+    ASSERT_TRUE(CreateDirectoryA(env.Work().File("deep").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+    const std::string hostile[] = {"..\\..\\up.txt", "../../up.txt", "a/../../../up.txt", env.Work().File("up.txt"),
+                                   "\\up.txt", "\\\\server\\share\\up.txt", "表\\..\\..\\up.txt"};
+    for (const std::string& name : hostile) {
+        const std::string zip = env.Work().File("h.zip");
+        WriteBytes(zip, BuildZip({{"fine.txt", "ok"}, {name, "bad"}}));
+        Run({Call("Unlha", {Str("x " + zip + " " + target)}), Result(0),
+             Call("ArcDll", {Str(dll), Str("Unlha"), Str("x " + zip + " " + target)}), Result(1),
+             Call("InfoUnzip", {Str(zip + " -d " + target)}), Result(2), SetStr(GS(0), SysStr("$_ARC_RESULT"))});
+        EXPECT_EQ(G(0), -1) << name;
+        EXPECT_EQ(G(1), -1) << name;
+        EXPECT_EQ(G(2), -1) << name;
+        EXPECT_NE(S(0).find("展開先の外を指すファイル名"), std::string::npos) << name << "\n" << S(0);
+        EXPECT_FALSE(PathExists(env.Work().File("up.txt"))) << name;
+        EXPECT_FALSE(PathExists(target + "fine.txt")) << name << ": the whole command is refused";
+        EXPECT_EQ(env.Log().find("wrote"), std::string::npos) << name;
+        EXPECT_EQ(env.Log().find("Wiz_SingleEntryUnzip"), std::string::npos) << name;
+    }
 }
