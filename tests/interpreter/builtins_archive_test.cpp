@@ -379,3 +379,56 @@ TEST_F(ArchiveBuiltins, NoExtractingCommandWritesOutsideItsTarget)
         EXPECT_EQ(env.Log().find("Wiz_SingleEntryUnzip"), std::string::npos) << name;
     }
 }
+
+TEST_F(ArchiveBuiltins, EachLibrarysCommandVersionAndUseCondition)
+{
+    struct TCase {
+        const char* stem;  // Unlha: Unlha, UnlhaVer, UseUnlha
+        const char* double_;
+        const char* file;
+        const char* check;  // the archive-kind condition, when there is one
+    } cases[] = {
+        {"Unlha", "arcdouble_Unlha.dll", "UNLHA32.DLL", "CheckLZH"},
+        {"Unzip", "arcdouble_UnZip.dll", "UNZIP32.DLL", "CheckZIP"},
+        {"Tar", "arcdouble_Tar.dll", "TAR32.DLL", "CheckTAR"},
+        {"Unarj", "arcdouble_Unarj.dll", "UNARJ32J.DLL", "CheckARJ"},
+        {"Cab", "arcdouble_Cab.dll", "CAB32.DLL", "CheckCAB"},
+        {"Ish", "arcdouble_Ish.dll", "ISH32.DLL", "CheckISH"},
+        {"Zip", "arcdouble_Zip.dll", "ZIP32J.DLL", nullptr},
+        {"Unrar", "arcdouble_Unrar.dll", "UNRAR32.DLL", "CheckRAR"},
+        {"Aish", "arcdouble_Aish.dll", "AISH32.DLL", nullptr},
+        {"Aishmv", "arcdouble_Aishmv.dll", "AISHMV32.DLL", nullptr},
+        {"Bga", "arcdouble_Bga.dll", "BGA32.DLL", "CheckBGA"},
+        {"Gca", "arcdouble_UnGCA.dll", "UnGCA32.DLL", "CheckGCA"},
+        {"SevenZip", "arcdouble_SevenZip.dll", "7-zip32.DLL", "CheckSevenZip"},
+        {"UnIso", "arcdouble_UnIso.dll", "UnIso32.DLL", "CheckIso"},
+    };
+    env.Install("arcdouble_empty.dll", "UNRAR.DLL");
+    SetDoubleEnv("VELK_ARCDOUBLE_VERSION", "999");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        const std::string stem = c.stem;
+        SCOPED_TRACE(stem);
+        // Not there yet: every path answers as missing.
+        Run({Call(stem, {Str("echo")}), Result(0), Call(stem + "Ver", {GN(1)}), Holds(2, Term("Use" + stem, {}))});
+        EXPECT_EQ(G(0), -1);
+        EXPECT_EQ(G(1), -1);
+        EXPECT_EQ(G(2), 0);
+        env.Install(c.double_, c.file);
+        Run({Call(stem, {Str("echo " + stem)}), Result(0), SetStr(GS(0), SysStr("$_ARC_RESULT")),
+             Call(stem + "Ver", {GN(1)}), Holds(2, Term("Use" + stem, {}))});
+        EXPECT_EQ(G(0), 0);
+        EXPECT_EQ(S(0), "echo " + stem + "\r\n\r\n");
+        EXPECT_EQ(G(1), 999);
+        EXPECT_EQ(G(2), 1);
+        if (c.check) {
+            Run({Holds(0, Term(c.check, {Str(archive), Num(0)})), Holds(1, Term(c.check, {Str(text), Num(0)}))});
+            EXPECT_EQ(G(0), 1);
+            EXPECT_EQ(G(1), 0);
+        }
+        // The library numbers of UnloadArcDll, counted from 0 here; InfoUnzip (8) comes between.
+        const int library = static_cast<int>(i < 8 ? i : i + 1);
+        EXPECT_EQ(host.runEnds, (std::vector<std::string>{"plugins", "archiver " + std::to_string(library), "after"}));
+        env.Remove(c.file);
+    }
+}
