@@ -51,6 +51,7 @@ enum TKeyMode : std::int32_t {
     kmDone = 11,
 };
 
+// ArcUsed[i] stands for the library that UnloadArcDll numbers i + 1.
 constexpr int kArchiverLibraryCount = 15;
 
 struct TInitDatas {

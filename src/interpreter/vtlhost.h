@@ -76,6 +76,9 @@ public:
     virtual ~TVtlWindow() = default;
     // The status bar's message area: text and alignment for ms milliseconds.
     virtual void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) = 0;
+    // The main window's handle (an HWND), owner of what libraries show
+    // while a builtin calls them; nullptr when there is no window.
+    virtual void* MainWindowHandle() { return nullptr; }
 };
 
 // The panes as builtins reach them: window 1 is the left or upper pane,
@@ -129,6 +132,7 @@ public:
     // used, then what the window must tidy up (a splash window left open,
     // the main window disabled by a dialog, the incremental search box).
     virtual void UnloadImagePlugins() = 0;
+    // library: 0 UNLHA32 ... 14 UnIso32, the UnloadArcDll number minus one.
     virtual void UnloadArchiverLibrary(int library) = 0;
     virtual void AfterRun() = 0;
 };

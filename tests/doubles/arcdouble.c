@@ -64,11 +64,12 @@ static int EnvInt(const char* name, int fallback)
 
 BOOL WINAPI DllMain(HINSTANCE inst, DWORD reason, LPVOID reserved)
 {
-    (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
         char path[MAX_PATH];
         GetModuleFileNameA(inst, path, sizeof path);
         Log("%s loaded from %s", STR(PREFIX), path);
+    } else if (reason == DLL_PROCESS_DETACH && reserved == NULL) {
+        Log("%s unloaded", STR(PREFIX)); /* freed, not at the process's end */
     }
     return TRUE;
 }
@@ -200,8 +201,9 @@ static void Extract(ARC* a, const char* dest, char** names, int nameCount)
     }
 }
 
-/* "x ARCHIVE DEST\ [NAMES]" extracts, "l ARCHIVE" lists one name a line;
-   anything else answers its line back. The output stops at the size. */
+/* "x ARCHIVE DEST\ [NAMES]" extracts, "l ARCHIVE" lists one name a line,
+   "big N" writes N bytes; anything else answers its line back. The output
+   stops at the size. */
 DLLEXP int API PREFIX(HWND owner, LPCSTR cmd, LPSTR out, DWORD size)
 {
     (void)owner;
@@ -216,6 +218,17 @@ DLLEXP int API PREFIX(HWND owner, LPCSTR cmd, LPSTR out, DWORD size)
     char text[8192];
     text[0] = 0;
     int rc = 0;
+    if (n >= 2 && strcmp(tok[0], "big") == 0) {
+        /* "big N": N bytes of text, as much as the buffer takes, with no
+           room kept for the NUL when N reaches the size. */
+        DWORD want = (DWORD)strtoul(tok[1], NULL, 10);
+        if (out && size > 0) {
+            DWORD k = want < size ? want : size;
+            memset(out, 'x', k);
+            if (k < size) out[k] = 0;
+        }
+        return 0;
+    }
     if (n >= 3 && strcmp(tok[0], "x") == 0) {
         ARC* a = LoadZip(tok[1]);
         if (a) {

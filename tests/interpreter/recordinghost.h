@@ -36,6 +36,8 @@ public:
     std::function<void()> onPump;
     // What the ends of runs did: "plugins", "archiver N", "after".
     std::vector<std::string> runEnds;
+    // Called for each archiver library a run's end unloads (vtlrun unloads it).
+    std::function<void(int)> onUnloadArchiver;
     // Called with each line as it is recorded.
     std::function<void(const std::string&)> echo;
     // The active pane's DirNoExt setting.
@@ -56,7 +58,11 @@ public:
     TVtlDialogs& Dialogs() override { return *this; }
     TVtlHistories& Histories() override { return histories; }
     void UnloadImagePlugins() override { runEnds.push_back("plugins"); }
-    void UnloadArchiverLibrary(int library) override { runEnds.push_back("archiver " + std::to_string(library)); }
+    void UnloadArchiverLibrary(int library) override
+    {
+        runEnds.push_back("archiver " + std::to_string(library));
+        if (onUnloadArchiver) onUnloadArchiver(library);
+    }
     void AfterRun() override { runEnds.push_back("after"); }
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;

@@ -344,6 +344,8 @@ TEST_F(Statements, MalformedStatementsReportTheirTexts)
         {Call("MsgBox", {Str("m"), Str("c"), Num(4294967296), List({Str("1")})}), "範囲外の数です : 4294967296"},
         {Call("SetNum", {GN(0), Num(1)}).substr(0, 12), "数字が読めない : 0000000000100012"},
     };
+    // A condition without a handler (UseUnlha has one in VELK).
+    vtl.Tables().ReplaceCondition(CondId("UseUnlha"), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         host.lines.clear();

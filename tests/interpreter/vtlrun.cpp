@@ -10,6 +10,8 @@
 // is active. With --history it shares the histories of that base name with
 // other programs as VELK does (30, 20 and 20 entries when it is the first),
 // and writes the history file at the end when it is the last.
+// Archiver libraries are found beside vtlrun.exe, as VELK's are beside it,
+// and the end of every run unloads those the run used.
 // Exits 0, 1 when the file does not load, 2 for a bad command line or pane
 // list.
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "archives/arclibrary.h"
+#include "archives/arcloader.h"
 #include "interpreter/keysrc.h"
 #include "interpreter/panelist.h"
 #include "interpreter/recordinghost.h"
@@ -50,8 +54,11 @@ int main(int argc, char** argv)
               "[--event NAME]...");
         return 2;
     }
+    // Archiver libraries come from vtlrun's own directory, as VELK's do.
+    InitSafeLibrarySearch();
     TRecordingHost host;
     host.echo = Print;
+    host.onUnloadArchiver = [](int library) { ArcLibraries().Unload(library + 1); };
     TKeySrc vtl(host);
     if (!vtl.LoadKeyFile(argv[1])) return 1;
     bool ran = false;
