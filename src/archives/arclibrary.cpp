@@ -30,7 +30,7 @@ std::vector<TArcExport> With(std::vector<TArcExport> v, std::initializer_list<TA
     return v;
 }
 
-const TArcLibSpec kSpecs[kArcLibCount] = {
+const TArcLibDesc kLibraries[kArcLibCount] = {
     {TArcLibId::Unlha, "UNLHA32.DLL", "Unlha", "UNLHA32.DLL", 128, false, kUnlhaExports, {}, RaiseEUnlha},
     {TArcLibId::Unzip, "UNZIP32.DLL", "UnZip", "UNZIP32.DLL", 542, true,
      {E::GetSubVersion, E::GetRunning, E::Command, E::CheckArchive, E::QueryFunctionList, E::OpenArchive,
@@ -196,7 +196,7 @@ private:
 
 const char* ArcExportName(TArcExport e) { return kExportNames[static_cast<int>(e)]; }
 
-const TArcLibSpec& ArcLibSpec(TArcLibId id) { return kSpecs[static_cast<int>(id) - 1]; }
+const TArcLibDesc& ArcLibDesc(TArcLibId id) { return kLibraries[static_cast<int>(id) - 1]; }
 
 TArcLibrary::~TArcLibrary()
 {
@@ -205,13 +205,13 @@ TArcLibrary::~TArcLibrary()
 
 void TArcLibrary::Raise(TArcErrorKind kind, const std::string& message) const
 {
-    spec_.raise(kind, message);
+    desc_.raise(kind, message);
     throw EPanArchiveError(message);  // not reached: every raiser throws
 }
 
 void TArcLibrary::RaiseMissing(const std::string& exportName) const
 {
-    Raise(TArcErrorKind::NoImplement, std::string(spec_.prefix) + exportName + "は使えない");
+    Raise(TArcErrorKind::NoImplement, std::string(desc_.prefix) + exportName + "は使えない");
 }
 
 FARPROC TArcLibrary::Fn(TArcExport e) const
@@ -223,8 +223,8 @@ FARPROC TArcLibrary::Fn(TArcExport e) const
 
 int TArcLibrary::ReadVersionForLoad()
 {
-    FARPROC f = GetProcAddress(module_, (std::string(spec_.prefix) + "GetVersion").c_str());
-    if (!f) Raise(TArcErrorKind::VersionError, std::string(spec_.textName) + "のバージョンをチェックできません");
+    FARPROC f = GetProcAddress(module_, (std::string(desc_.prefix) + "GetVersion").c_str());
+    if (!f) Raise(TArcErrorKind::VersionError, std::string(desc_.textName) + "のバージョンをチェックできません");
     fn_[static_cast<int>(E::GetVersion)] = f;
     return As<TWordFn>(f)();
 }
@@ -232,31 +232,31 @@ int TArcLibrary::ReadVersionForLoad()
 void TArcLibrary::Load()
 {
     if (module_) {
-        std::string name = spec_.id == TArcLibId::SevenZip ? "SevenZip32.DLL" : spec_.textName;
+        std::string name = desc_.id == TArcLibId::SevenZip ? "SevenZip32.DLL" : desc_.textName;
         Raise(TArcErrorKind::AlreadyLoaded,
-              spec_.nameFirstWhenLoaded ? name + "は既にロードされています" : "既に" + name + "はロードされています");
+              desc_.nameFirstWhenLoaded ? name + "は既にロードされています" : "既に" + name + "はロードされています");
     }
     CheckPrecondition();
     DWORD error = 0;
     {
         TCriticalErrorsOff quiet;
-        module_ = LoadArchiverLibrary(spec_.fileName, error);
+        module_ = LoadArchiverLibrary(desc_.fileName, error);
     }
     if (!module_)
-        Raise(TArcErrorKind::Error, std::string(spec_.textName) + "をロードできません\r\n" + SysErrorMessage(error));
+        Raise(TArcErrorKind::Error, std::string(desc_.textName) + "をロードできません\r\n" + SysErrorMessage(error));
     try {
         int version = ReadVersionForLoad();
-        if (version < spec_.minimum)
+        if (version < desc_.minimum)
             Raise(TArcErrorKind::VersionError,
-                  std::string(spec_.textName) + " ver " + ArcVersionText(spec_.minimum) + "以降を使用してください");
+                  std::string(desc_.textName) + " ver " + ArcVersionText(desc_.minimum) + "以降を使用してください");
     } catch (...) {
         Unload();
         throw;
     }
-    std::string prefix = spec_.prefix;
-    for (TArcExport e : spec_.exports)
+    std::string prefix = desc_.prefix;
+    for (TArcExport e : desc_.exports)
         fn_[static_cast<int>(e)] = GetProcAddress(module_, (prefix + ArcExportName(e)).c_str());
-    for (const char* name : spec_.extraExports) {
+    for (const char* name : desc_.extraExports) {
         FARPROC f = GetProcAddress(module_, name);
         if (f) extra_[name] = f;
     }
@@ -380,7 +380,7 @@ protected:
 
 namespace {
 
-const TArcLibSpec kInfoZip32Spec = {TArcLibId::Zip, "ZIP32.DLL", "InfoZip", "Info-ZIP ZIP32.DLL", 230, false, {},
+const TArcLibDesc kInfoZip32Spec = {TArcLibId::Zip, "ZIP32.DLL", "InfoZip", "Info-ZIP ZIP32.DLL", 230, false, {},
                                     {"ZpInit", "ZpSetOptions", "ZpGetOptions", "ZpArchive"}, RaiseEInfoZip};
 
 class TInfoZip32Library : public TArcLibrary {
@@ -427,15 +427,15 @@ TArcLibraries::TArcLibraries()
 {
     for (int i = 1; i <= kArcLibCount; ++i) {
         auto id = static_cast<TArcLibId>(i);
-        const TArcLibSpec& spec = ArcLibSpec(id);
+        const TArcLibDesc& desc = ArcLibDesc(id);
         if (id == TArcLibId::InfoUnzip)
-            libs_.push_back(std::make_unique<TInfoUnzipLibrary>(spec));
+            libs_.push_back(std::make_unique<TInfoUnzipLibrary>(desc));
         else if (id == TArcLibId::Unzip)
-            libs_.push_back(std::make_unique<TUnzipLibrary>(spec));
+            libs_.push_back(std::make_unique<TUnzipLibrary>(desc));
         else if (id == TArcLibId::Unrar)
-            libs_.push_back(std::make_unique<TUnrarLibrary>(spec));
+            libs_.push_back(std::make_unique<TUnrarLibrary>(desc));
         else
-            libs_.push_back(std::make_unique<TArcLibrary>(spec));
+            libs_.push_back(std::make_unique<TArcLibrary>(desc));
     }
 }
 

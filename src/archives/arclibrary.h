@@ -47,7 +47,7 @@ constexpr int kArcBusy = 32799;
 // The output buffer size the command entries are given.
 constexpr DWORD kArcOutputCapacity = 131071;
 
-struct TArcLibSpec {
+struct TArcLibDesc {
     TArcLibId id;
     const char* fileName;   // "UNLHA32.DLL"
     const char* prefix;     // "Unlha"
@@ -58,16 +58,16 @@ struct TArcLibSpec {
     std::vector<const char*> extraExports;  // exports outside the common pattern
     TArcErrorRaiser raise;
 };
-const TArcLibSpec& ArcLibSpec(TArcLibId id);
+const TArcLibDesc& ArcLibDesc(TArcLibId id);
 
 class TArcLibrary {
 public:
-    explicit TArcLibrary(const TArcLibSpec& spec) : spec_(spec) {}
+    explicit TArcLibrary(const TArcLibDesc& desc) : desc_(desc) {}
     virtual ~TArcLibrary();
     TArcLibrary(const TArcLibrary&) = delete;
     TArcLibrary& operator=(const TArcLibrary&) = delete;
 
-    const TArcLibSpec& Spec() const { return spec_; }
+    const TArcLibDesc& Desc() const { return desc_; }
     bool Loaded() const { return module_ != nullptr; }
     // Raises AlreadyLoaded, Error or VersionError; a failure leaves the
     // library unloaded.
@@ -113,7 +113,7 @@ protected:
     virtual void CheckPrecondition() {}
     [[noreturn]] void Raise(TArcErrorKind kind, const std::string& message) const;
 
-    const TArcLibSpec& spec_;
+    const TArcLibDesc& desc_;
     HMODULE module_ = nullptr;
     std::array<FARPROC, static_cast<int>(TArcExport::Count_)> fn_{};
     std::map<std::string, FARPROC> extra_;

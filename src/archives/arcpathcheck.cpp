@@ -93,7 +93,7 @@ std::string SafeExtractPath(std::string_view targetDir, std::string_view member)
 
 bool LibraryListCalls(TArcLibrary& lib, TArcListCalls& calls)
 {
-    bool builtin = lib.Spec().id == TArcLibId::InfoUnzip && lib.Loaded();
+    bool builtin = lib.Desc().id == TArcLibId::InfoUnzip && lib.Loaded();
     if (!builtin && !(lib.Has(TArcExport::OpenArchive) && lib.Has(TArcExport::FindFirst) &&
                       lib.Has(TArcExport::FindNext) && lib.Has(TArcExport::CloseArchive)))
         return false;

@@ -69,7 +69,7 @@ TEST_F(ArcLibrary, LoadsEachLibraryOnceWithItsVersion)
     };
     for (const TLoadCase& c : cases) {
         TArcLibrary& lib = libs_.Get(c.id);
-        env_.Install(c.dbl, lib.Spec().fileName);
+        env_.Install(c.dbl, lib.Desc().fileName);
         ASSERT_NO_THROW(lib.Load()) << c.dbl;
         EXPECT_TRUE(lib.Loaded());
         EXPECT_EQ(lib.GetVersion(), 999) << c.dbl;
@@ -100,11 +100,11 @@ TEST_F(ArcLibrary, VersionTooOldOrUnreadableLeavesItUnloaded)
     };
     for (const TCase& c : cases) {
         TArcLibrary& lib = libs_.Get(c.id);
-        env_.Install(c.dbl, lib.Spec().fileName);
+        env_.Install(c.dbl, lib.Desc().fileName);
         SetDoubleEnv("VELK_ARCDOUBLE_VERSION", c.version);
         EXPECT_EQ(Raised<EPanArchVersionErr>([&] { lib.Load(); }), c.message);
         EXPECT_FALSE(lib.Loaded());
-        EXPECT_EQ(GetModuleHandleA(lib.Spec().fileName), nullptr) << "freed again";
+        EXPECT_EQ(GetModuleHandleA(lib.Desc().fileName), nullptr) << "freed again";
     }
     env_.Install("arcdouble_Unlha.dll", "UNLHA32.DLL");
     SetDoubleEnv("VELK_ARCDOUBLE_VERSION", "127");

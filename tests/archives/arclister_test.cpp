@@ -67,7 +67,7 @@ TEST_F(ArcLister, EachTypeListsThroughItsLibrary)
         SCOPED_TRACE(c.dbl);
         TArcLibId id;
         ASSERT_TRUE(ArcTypeLibrary(c.type, id));
-        env_.Install(c.dbl, ArcLibSpec(id).fileName);
+        env_.Install(c.dbl, ArcLibDesc(id).fileName);
         env_.ClearLog();
         TUBoxArcList tree;
         TArcReadResult r = ReadArchiveTree(libs_, c.type, archive_, tree);

@@ -150,7 +150,7 @@ TEST_F(ArcServices, ListingsAsTextLines)
     env_.Install("arcdouble_empty.dll", "UNRAR.DLL");
     for (auto [dbl, logged] : wildcards) {
         TArcLibId id = std::string(dbl).find("Tar") != std::string::npos ? TArcLibId::Tar : TArcLibId::Unrar;
-        env_.Install(dbl, ArcLibSpec(id).fileName);
+        env_.Install(dbl, ArcLibDesc(id).fileName);
         env_.ClearLog();
         EXPECT_EQ(ListArchiveWith(libs_, id, nullptr, archive_, nullptr, 0, use_, lines), 0);
         EXPECT_NE(env_.Log().find(logged), std::string::npos) << env_.Log();
