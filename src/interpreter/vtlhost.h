@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dialogs/historylist.h"
+#include "dialogs/userdialog.h"
 
 class TPaneOps;
 
@@ -67,6 +68,10 @@ public:
     // The platform's simple message box: one OK button, the application's
     // title as its caption.
     virtual void ShowSimpleMessage(const std::string& text) = 0;
+    // A #DLG dialog, shown modally: returns the dialog result (-1 for
+    // Escape, the close box and a cancelling button) and leaves in the
+    // parts what the user left there.
+    virtual int ShowUserDialog(TUserDialog& dialog) = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

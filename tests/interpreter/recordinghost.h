@@ -43,6 +43,12 @@ public:
     TPaneState pane1, pane2;
     int activeWindow = 1;
     TSharedHistories histories;
+    // #DLG dialogs: each one shown is kept; the next answer closes it
+    // ("RESULT" or "RESULT;PART=VALUE;..." with parts counted from 0 in
+    // creation order, list box selections joined by '+'); without one the
+    // dialog is cancelled.
+    std::vector<TUserDialog> userDialogs;
+    std::deque<std::string> dialogAnswers;
 
     void ProcessMessages() override
     {
@@ -61,6 +67,7 @@ public:
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
+    int ShowUserDialog(TUserDialog& dialog) override;
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
