@@ -23,6 +23,8 @@
 
 #include "dialogs/historylist.h"
 #include "dialogs/userdialog.h"
+#include "panes/sortset.h"
+#include "panes/viewitems.h"
 
 class TPaneOps;
 
@@ -72,6 +74,14 @@ public:
     // Escape, the close box and a cancelling button) and leaves in the
     // parts what the user left there.
     virtual int ShowUserDialog(TUserDialog& dialog) = 0;
+    // The marking-pattern dialog with the caller's prompt and history (one
+    // line each): true on OK with a pattern that is not empty, and the
+    // state of its "ディレクトリもマーク" box.
+    virtual bool AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                                bool& dirsToo) = 0;
+    // The sort-set and view-item editors: true on OK with the edited value.
+    virtual bool EditSortSet(TSortSet& set) = 0;
+    virtual bool EditViewItems(TViewItems& items) = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

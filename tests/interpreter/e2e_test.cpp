@@ -306,7 +306,7 @@ TEST_F(EndToEnd, MarkBuiltinErrorsEndTheRun)
               "[Velkano] 文法エラー\\n窓の指定が不正です : 3\r\n"
               "[Velkano] 文法エラー\\n正規表現の ( が閉じていません : (\r\n"
               "[Velkano] 文法エラー\\nIndexが範囲外です : -1\r\n"
-              "[Velkano] 文法エラー\\n未定義の手続き文 : 0092005E\r\n"
+              "[正規表現の入力] マークするファイルを指定してください。 / \r\n"
               "[Velkano] 文法エラー\\n１つ目の添え字は１か２のみです : 0\r\n");
 }
 

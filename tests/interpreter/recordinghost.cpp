@@ -78,3 +78,41 @@ int TRecordingHost::ShowUserDialog(TUserDialog& dialog)
     }
     return std::stoi(fields[0]);
 }
+
+std::string TRecordingHost::NextAnswer(std::deque<std::string>& answers)
+{
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool TRecordingHost::AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                                    bool& dirsToo)
+{
+    Record(Line("正規表現の入力", prompt + " / " + history));
+    const std::string a = NextAnswer(patternAnswers);
+    if (a.empty()) return false;
+    const std::size_t tab = a.find('\t');
+    pattern = a.substr(0, tab);
+    dirsToo = tab != std::string::npos && a.substr(tab + 1) == "1";
+    return !pattern.empty();
+}
+
+bool TRecordingHost::EditSortSet(TSortSet& set)
+{
+    Record(Line("ソートキーの設定", SortSetText(set)));
+    const std::string a = NextAnswer(settingAnswers);
+    if (a.empty()) return false;
+    set = ParseSortSet(a);
+    return true;
+}
+
+bool TRecordingHost::EditViewItems(TViewItems& items)
+{
+    Record(Line("表示要素の設定", ViewItemsText(items)));
+    const std::string a = NextAnswer(settingAnswers);
+    if (a.empty()) return false;
+    items = ParseViewItems(a);
+    return true;
+}

@@ -49,6 +49,11 @@ public:
     // dialog is cancelled.
     std::vector<TUserDialog> userDialogs;
     std::deque<std::string> dialogAnswers;
+    // The marking-pattern dialog: "pattern" or "pattern\t1" (directories
+    // too); an empty answer, or none, cancels. The sort-set and view-item
+    // editors: the edited setting's text; empty or none cancels.
+    std::deque<std::string> patternAnswers;
+    std::deque<std::string> settingAnswers;
 
     void ProcessMessages() override
     {
@@ -68,6 +73,10 @@ public:
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
     int ShowUserDialog(TUserDialog& dialog) override;
+    bool AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                        bool& dirsToo) override;
+    bool EditSortSet(TSortSet& set) override;
+    bool EditViewItems(TViewItems& items) override;
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
@@ -75,4 +84,5 @@ public:
 
 private:
     void Record(const std::string& line);
+    std::string NextAnswer(std::deque<std::string>& answers);
 };

@@ -235,3 +235,29 @@ TEST_F(UserDialogs, AStopRequestWhileBuildingEndsTheRunBeforeTheDialogShows)
     vtl.RunInit();
     EXPECT_TRUE(host.userDialogs.empty());
 }
+
+TEST_F(UserDialogs, MarkPatternSortSetAndViewItemDialogs)
+{
+    Load("#GLOBALVAR $p = 'old', #d = 5, #r1 = 9, #r2 = 9, $s = 's', $v = 'v';\r\n",
+         "AddRegHist('abc'); InputRegMark($p, #d, '指定'); #r1 = #_RESULT;\r\n"
+         "InputRegMark($p, #d, '指定'); #r2 = #_RESULT;\r\n"
+         "SortSetsDlg($s, 'NAME-,BAD+'); SortSetsDlg($s, 'SIZE+');\r\n"
+         "ViewItemsDlg($v, 'viLFN,viSIZE'); ViewItemsDlg($v, 'viSFN');");
+    // OK with directories, then Cancel; the first editor's OK, the second's
+    // Cancel leaves the variable.
+    host.patternAnswers = {"\\.txt$\t1", ""};
+    host.settingAnswers = {"EXT-", "", "viSIZE,viLFN", ""};
+    vtl.RunInit();
+    EXPECT_EQ(Str("$p"), "\\.txt$");
+    EXPECT_EQ(Num("#d"), 1);
+    EXPECT_EQ(Num("#r1"), 1);
+    EXPECT_EQ(Num("#r2"), 0);
+    EXPECT_EQ(Str("$s"), "EXT-,NONE+");
+    EXPECT_EQ(Str("$v"), "viSIZE,viLFN,viNONE");
+    // The editors start from the given setting; the pattern dialog lists
+    // the shared history (none without a shared block).
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"[正規表現の入力] 指定 / ", "[正規表現の入力] 指定 / ",
+                                                    "[ソートキーの設定] NAME-,NONE+", "[ソートキーの設定] SIZE+,NONE+",
+                                                    "[表示要素の設定] viLFN,viSIZE,viNONE",
+                                                    "[表示要素の設定] viSFN,viNONE"}));
+}
