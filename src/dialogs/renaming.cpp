@@ -99,37 +99,37 @@ std::string RegExNewName(const TAWKStr& matcher, const std::string& name, const 
     return name.substr(0, at) + replacement + name.substr(at + static_cast<std::size_t>(m.length));
 }
 
+TRegRenameResult RegExRenameStep(TRenameFs& fs, const TAWKStr& matcher, const std::string& dir, const std::string& name,
+                                 const std::string& replacement, bool shortNamesOnly)
+{
+    TRegRenameResult r;
+    r.name = name;
+    r.newName = RegExNewName(matcher, name, replacement);
+    const bool unchanged = shortNamesOnly ? SameNameIgnoringCase(r.newName, name) : r.newName == name;
+    if (unchanged) return r;
+    if (std::string refused = RefusedNewName(r.newName); !refused.empty()) {
+        r.step = TRegRenameStep::Refused;
+        r.message = refused;
+        return r;
+    }
+    // A case-only change finds its own entry: that is not another one.
+    if (!SameNameIgnoringCase(r.newName, name) && fs.Exists(dir + r.newName)) {
+        r.step = TRegRenameStep::Skipped;
+        return r;
+    }
+    r.message = RenameOne(fs, dir, name, r.newName, shortNamesOnly);
+    r.step = r.message.empty() ? TRegRenameStep::Renamed : TRegRenameStep::Failed;
+    return r;
+}
+
 std::vector<TRegRenameResult> RegExRenameAll(TRenameFs& fs, const TAWKStr& matcher, const std::string& dir,
                                              const std::vector<std::string>& names, const std::string& replacement,
                                              bool shortNamesOnly)
 {
     std::vector<TRegRenameResult> results;
     for (const std::string& name : names) {
-        TRegRenameResult r;
-        r.name = name;
-        r.newName = RegExNewName(matcher, name, replacement);
-        const bool unchanged = shortNamesOnly ? SameNameIgnoringCase(r.newName, name) : r.newName == name;
-        if (unchanged) {
-            results.push_back(std::move(r));
-            continue;
-        }
-        if (std::string refused = RefusedNewName(r.newName); !refused.empty()) {
-            r.step = TRegRenameStep::Refused;
-            r.message = refused;
-            results.push_back(std::move(r));
-            continue;
-        }
-        // A case-only change finds its own entry: that is not another one.
-        if (!SameNameIgnoringCase(r.newName, name) && fs.Exists(dir + r.newName)) {
-            r.step = TRegRenameStep::Skipped;
-            results.push_back(std::move(r));
-            continue;
-        }
-        r.message = RenameOne(fs, dir, name, r.newName, shortNamesOnly);
-        r.step = r.message.empty() ? TRegRenameStep::Renamed : TRegRenameStep::Failed;
-        const bool stop = r.step == TRegRenameStep::Failed;
-        results.push_back(std::move(r));
-        if (stop) break;
+        results.push_back(RegExRenameStep(fs, matcher, dir, name, replacement, shortNamesOnly));
+        if (results.back().step == TRegRenameStep::Failed) break;
     }
     return results;
 }

@@ -57,6 +57,10 @@ struct TRegRenameResult {
     std::string message;  // Refused and Failed
 };
 
+// One name of a regular-expression rename (the steps below).
+TRegRenameResult RegExRenameStep(TRenameFs& fs, const TAWKStr& matcher, const std::string& dir, const std::string& name,
+                                 const std::string& replacement, bool shortNamesOnly);
+
 // Renames each name of the list in order. A target that exists (another
 // entry) is skipped, a refused new name is reported and skipped; any other
 // failure stops the list there (the rest stay as they were). On an
