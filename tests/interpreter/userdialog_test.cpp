@@ -9,6 +9,8 @@
 #include "interpreter/keyfile_builder.h"
 #include "interpreter/keysrc.h"
 #include "interpreter/recordinghost.h"
+#include "interpreter/vtlfixture.h"
+#include "script-format/dialogbody.h"
 #include "support/testsupport.h"
 
 using namespace interpreter;
@@ -260,4 +262,42 @@ TEST_F(UserDialogs, MarkPatternSortSetAndViewItemDialogs)
                                                     "[ソートキーの設定] NAME-,NONE+", "[ソートキーの設定] SIZE+,NONE+",
                                                     "[表示要素の設定] viLFN,viSIZE,viNONE",
                                                     "[表示要素の設定] viSFN,viNONE"}));
+}
+
+// Bodies the compiler would refuse, as a damaged file may hold them: each
+// fault ends the run before anything is shown.
+class DamagedDialogBodies : public TVtlTest {};
+
+TEST_F(DamagedDialogBodies, EveryFaultIsReportedBeforeTheDialogShows)
+{
+    using namespace kb;
+    using bc::DialogItemId;
+    using bc::DialogPartId;
+    const TCode end = W(bc::bcDialogPartEnd);
+    const TCode edit = W(DialogPartId("EDIT")) + W(DialogItemId("RESULT")) + GS(0) + end;
+    struct Case {
+        TCode parts;
+        std::string error;
+    };
+    const Case cases[] = {
+        {W(0x00D1000C) + end, "不明なバイトコード : 00D1000C"},
+        {W(DialogPartId("EDIT")) + end, "EDIT には RESULT が必要です"},
+        {W(DialogPartId("CHECKBOX")) + W(DialogItemId("CAPTION")) + Str("x") + end, "CHECKBOX には RESULT が必要です"},
+        {W(DialogPartId("BUTTON")) + W(DialogItemId("ITEMS")) + Str("x") + end,
+         "BUTTON で使用できないパーツアイテム : ITEMS"},
+        {W(DialogPartId("DIALOG")) + W(DialogItemId("VALUE")) + Num(1) + end,
+         "DIALOG で使用できないパーツアイテム : VALUE"},
+        {edit + W(DialogPartId("LABEL")) + W(0x00D20019) + end, "不明なパーツアイテム : 00D20019"},
+        {W(DialogPartId("GROUPBOX")) + W(DialogPartId("DIALOG")) + end + end, "GROUPBOX で DIALOG は使えません"},
+        {W(DialogPartId("GROUPBOX")) + edit + W(DialogItemId("VALUE")) + Num(1) + end,
+         "GROUPBOX で使用できないパーツアイテム : 00D20009"},
+    };
+    Globals(0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        program.dialogs = {{"D", "", Block({c.parts})}};
+        host.lines.clear();
+        EXPECT_EQ(Init({W(bc::CallDialogWord(0)) + W(0)}), Lines{GrammarError(c.error)});
+        EXPECT_TRUE(host.userDialogs.empty());
+    }
 }
