@@ -1,5 +1,7 @@
 #include "dialogs/formparts.h"
 
+#include <algorithm>
+
 std::unique_ptr<TWindow> MakeControl(TWindow* parent, const char* cls, DWORD style, DWORD exStyle,
                                      const std::string& text, int id, HFONT font, int x, int y, int w, int h)
 {
@@ -27,6 +29,20 @@ SIZE TextExtent(HWND window, HFONT font, const std::string& text)
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return s;
+}
+
+int WrappedHeight(HWND window, HFONT font, const std::string& text, int width)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_LEFT);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return std::max<int>(r.bottom - r.top, tm.tmHeight);
 }
 
 TMessageHook::TMessageHook(std::function<bool(MSG&)> hook) : saved_(Application().OnMessage)

@@ -21,6 +21,10 @@ HFONT CreateDialogFont();
 // The extent of a text in a font, as the control will draw it.
 SIZE TextExtent(HWND window, HFONT font, const std::string& text);
 
+// The height of a text wrapped at words (and anywhere within a word too
+// long) to the width, as a multi-line static control draws it.
+int WrappedHeight(HWND window, HFONT font, const std::string& text, int width);
+
 // Sees the application's messages first while it lives, then gives them
 // to the hook that was there before; the previous hook comes back however
 // the form ends.

@@ -31,11 +31,15 @@ void TRegInpForm::Build(HWND owner, const std::string& prompt, const std::string
     const int line = text.cy;
     const int buttonW = std::max<int>({okText.cx, cancelText.cx, 60}) + 16;
     const int buttonH = line + 10;
-    const int width = std::max<int>({text.cx, box.cx + 24, 2 * buttonW + 8, 300});
+    // A prompt wider than kMaxWidth wraps onto more lines instead of making
+    // the form wider than a screen.
+    constexpr int kMaxWidth = 600;
+    const int width = std::max<int>({std::min<int>(text.cx, kMaxWidth), box.cx + 24, 2 * buttonW + 8, 300});
+    const int labelH = WrappedHeight(Handle(), font_, shown, width);
     const int m = 8;
     int y = m;
-    label_ = MakeControl(this, "STATIC", SS_LEFT | SS_NOPREFIX, 0, shown, 0, font_, m, y, width, line);
-    y += line + 4;
+    label_ = MakeControl(this, "STATIC", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, shown, 0, font_, m, y, width, labelH);
+    y += labelH + 4;
     combo_ = MakeControl(this, "COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, "", 100, font_, m,
                          y, width, line + 8 + 200);
     std::string rest = history;

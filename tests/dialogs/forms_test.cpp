@@ -65,6 +65,23 @@ TEST(RegInpForm, LooksAndLayout)
     EXPECT_EQ(ControlText(mask.CancelButton()), "&No");
 }
 
+TEST(RegInpForm, APromptTooLongWrapsInsteadOfWideningTheForm)
+{
+    std::string prompt;
+    for (int i = 0; i < 60; ++i) prompt += "長い説明文 ";
+    TRegInpForm form;
+    form.Build(nullptr, prompt, "", true, 0);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(form.PromptLabel(), WM_GETFONT, 0, 0));
+    const SIZE one = TextExtent(form.PromptLabel(), font, prompt);
+    const RECT label = Rect(form.PromptLabel());
+    EXPECT_LT(label.right - label.left, one.cx);
+    EXPECT_EQ(label.bottom - label.top, WrappedHeight(form.PromptLabel(), font, prompt, label.right - label.left));
+    EXPECT_GT(label.bottom - label.top, 2 * one.cy);
+    // What follows starts below the whole prompt.
+    EXPECT_GE(Rect(form.Combo()).top, label.bottom);
+    EXPECT_LE(form.Bounds().right - form.Bounds().left, GetSystemMetrics(SM_CXSCREEN));
+}
+
 TEST(RegInpForm, KeysAndResults)
 {
     {
