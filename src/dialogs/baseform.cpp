@@ -138,6 +138,16 @@ void TBaseForm::CreatePart(int index, POINT offset)
         system("EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (p.mask ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE, p.text);
         if (p.limit > 0) SendMessageA(w.window->Handle(), EM_LIMITTEXT, static_cast<WPARAM>(p.limit), 0);
         if (p.mask) SendMessageA(w.window->Handle(), EM_SETPASSWORDCHAR, static_cast<unsigned char>(p.mask), 0);
+        if (!p.autoSel) {
+            // Without AUTOSEL the dialog keys leave the caret where it is when
+            // the edit gains the focus.
+            HWND h = w.window->Handle();
+            w.window->On(WM_GETDLGCODE, [h](WPARAM wParam, LPARAM lParam) -> LRESULT {
+                WNDCLASSA wc{};
+                GetClassInfoA(nullptr, "EDIT", &wc);
+                return CallWindowProcA(wc.lpfnWndProc, h, WM_GETDLGCODE, wParam, lParam) & ~DLGC_HASSETSEL;
+            });
+        }
         break;
     case TUserPartKind::ComboBox: {
         system("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL | (p.listOnly ? CBS_DROPDOWNLIST : CBS_DROPDOWN), 0,

@@ -55,6 +55,6 @@ private:
 };
 
 // Builds and shows the dialog over the main window; the host's
-// ShowUserDialog. A form that cannot be made is EExitError-worthy: the
-// caller reports "ユーザー定義ダイアログを作れない".
+// ShowUserDialog. A window that cannot be made throws std::runtime_error:
+// the host turns it into the run's EExitError "ユーザー定義ダイアログを作れない".
 int ShowUserDialogForm(TUserDialog& dialog, HWND mainWindow);

@@ -231,3 +231,36 @@ TEST(BaseForm, ValuesAreReadBackAndTheHookRestored)
     EXPECT_TRUE(previousSaw);
     Application().OnMessage = nullptr;
 }
+
+TEST(BaseForm, AutoSelOffKeepsTheCaretWhenTabbedInto)
+{
+    for (bool autoSel : {true, false}) {
+        SCOPED_TRACE(autoSel);
+        TUserDialog d;
+        d.parts.push_back(Part(TUserPartKind::Edit, 0, 0, 100, 20));
+        d.parts.back().text = "abc";
+        d.parts.push_back(Part(TUserPartKind::Edit, 0, 30, 100, 20));
+        d.parts.back().text = "defg";
+        d.parts.back().autoSel = autoSel;
+        d.parts.back().curPos = 1;
+        d.focus = 0;
+        DWORD from = 99, to = 99;
+        HWND focused = nullptr;
+        TBaseForm form(d);
+        form.Build(nullptr, POINT{0, 0});
+        form.On(WM_APP + 1, [&](WPARAM, LPARAM) -> LRESULT {
+            focused = GetFocus();
+            SendMessageA(form.PartHandle(1), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            return 0;
+        });
+        Key(form.PartHandle(0), VK_TAB);
+        PostMessageA(form.Handle(), WM_APP + 1, 0, 0);
+        Key(form.PartHandle(1), VK_ESCAPE);
+        EXPECT_EQ(form.Execute(), kUserDialogCancel);
+        EXPECT_EQ(focused, form.PartHandle(1));
+        if (autoSel)
+            EXPECT_EQ(to - from, 4u);
+        else
+            EXPECT_EQ(from, 1u);  // CURPOS kept
+    }
+}
