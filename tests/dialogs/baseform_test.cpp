@@ -264,3 +264,32 @@ TEST(BaseForm, AutoSelOffKeepsTheCaretWhenTabbedInto)
             EXPECT_EQ(from, 1u);  // CURPOS kept
     }
 }
+
+TEST(BaseForm, EnterInAComboBox)
+{
+    // With text and RET the dialog closes; with the list dropped down Enter
+    // only closes the list and keeps the text.
+    TUserDialog d = Sample();
+    d.parts[kCombo].ret = 6;
+    EXPECT_EQ(RunForm(d, [](TBaseForm& f) { Key(GetWindow(f.PartHandle(kCombo), GW_CHILD), VK_RETURN); }), 6);
+
+    d = Sample();
+    d.parts[kCombo].ret = 6;
+    bool dropped = true, open = false;
+    TBaseForm form(d);
+    form.Build(nullptr, POINT{0, 0});
+    form.On(WM_APP + 2, [&](WPARAM, LPARAM) -> LRESULT {
+        dropped = SendMessageA(form.PartHandle(kCombo), CB_GETDROPPEDSTATE, 0, 0) != 0;
+        open = form.ModalResult == 0;
+        return 0;
+    });
+    HWND edit = GetWindow(form.PartHandle(kCombo), GW_CHILD);
+    PostMessageA(form.PartHandle(kCombo), CB_SHOWDROPDOWN, TRUE, 0);
+    Key(edit, VK_RETURN);
+    PostMessageA(form.Handle(), WM_APP + 2, 0, 0);
+    Key(edit, VK_ESCAPE);
+    EXPECT_EQ(form.Execute(), kUserDialogCancel);
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(d.parts[kCombo].text, "初期");
+}
