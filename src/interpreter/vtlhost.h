@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "dialogs/historylist.h"
+#include "dialogs/userdialog.h"
+#include "panes/sortset.h"
+#include "panes/viewitems.h"
 
 class TPaneOps;
 
@@ -67,6 +70,18 @@ public:
     // The platform's simple message box: one OK button, the application's
     // title as its caption.
     virtual void ShowSimpleMessage(const std::string& text) = 0;
+    // A #DLG dialog, shown modally: returns the dialog result (-1 for
+    // Escape, the close box and a cancelling button) and leaves in the
+    // parts what the user left there.
+    virtual int ShowUserDialog(TUserDialog& dialog) = 0;
+    // The marking-pattern dialog with the caller's prompt and history (one
+    // line each): true on OK with a pattern that is not empty, and the
+    // state of its "ディレクトリもマーク" box.
+    virtual bool AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                                bool& dirsToo) = 0;
+    // The sort-set and view-item editors: true on OK with the edited value.
+    virtual bool EditSortSet(TSortSet& set) = 0;
+    virtual bool EditViewItems(TViewItems& items) = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

@@ -361,8 +361,7 @@ TEST_F(MarkBuiltins, MarkTotalsAsSystemVariables)
 
 TEST_F(MarkBuiltins, BuiltinsWithoutImplementationAreUndefined)
 {
-    const std::pair<const char*, TCode> calls[] = {{"InputRegMark", Call("InputRegMark", {GS(0), GN(0), Str("prompt")})},
-                                                   {"AllMark", Call("AllMark", {Num(1)})},
+    const std::pair<const char*, TCode> calls[] = {{"AllMark", Call("AllMark", {Num(1)})},
                                                    {"AllUnmark", Call("AllUnmark", {Num(1)})}};
     for (const auto& [name, call] : calls)
         EXPECT_EQ(Run({call}),

@@ -151,15 +151,21 @@ TEST_F(EndToEnd, PreKeyChoosesTheKeySet)
     EXPECT_EQ(Run("--key A --key B"), "[out] edit EDIT\r\n[out] default B\r\n");
 }
 
-// Dialogs are compiled and loaded but not shown yet: the call is the first
-// thing that fails.
-TEST_F(EndToEnd, ProgramWithDialogsLoadsAndStopsAtTheCall)
+// #DLG dialogs answered by vtlrun's scripted host: the answer comes back
+// into the program's variables; a cancelled one leaves them.
+TEST_F(EndToEnd, DialogResultsComeBackIntoTheProgram)
 {
     COMPILE_OR_SKIP(
         "#DLG First() { BUTTON { }; }\r\n"
-        "#DLG Ask($title, VAR $name) { DIALOG { CAPTION: $title; }; GROUPBOX { EDIT { RESULT: $name; }; }; }\r\n"
-        "#KEY ENTER { VAR $n; ShowMessage('before', 'out', 0); Ask('x', $n); ShowMessage('after', 'out', 0); }\r\n");
-    EXPECT_EQ(Run("--key ENTER"), "[out] before\r\n[Velkano] 文法エラー\\n未定義の手続き文 : 00D00001\r\n");
+        "#DLG Ask($title, VAR $name, VAR #on) { DIALOG { CAPTION: $title; }; GROUPBOX { EDIT { RESULT: $name; }; };\r\n"
+        "  CHECKBOX { RESULT: #on; }; LISTBOX { RESULT: $name; MULTI: 1; ITEMS: 'a'; }; }\r\n"
+        "#KEY ENTER { VAR $n, $t, #c; $n = 'none'; #c = 5; ShowMessage('before', 'out', 0);\r\n"
+        "  Ask('題名', $n, #c); IntToStr($t, #_RESULT); ShowMessage($n + '/' + $t, 'out', 0);\r\n"
+        "  IntToStr($t, #c); ShowMessage($t, 'out', 0);\r\n"
+        "  First(); IntToStr($t, #_RESULT); ShowMessage($n + '/' + $t, 'out', 0); }\r\n");
+    // The list box comes after the edit, so its text is the one kept.
+    EXPECT_EQ(Run("--dialog \"7;1=佐藤;2=1;3=0+1\" --key ENTER"),
+              "[out] before\r\n[#DLG] 題名\r\n[out] 0\\n1/7\r\n[out] 1\r\n[#DLG] Velkano\r\n[out] 0\\n1/-1\r\n");
 }
 
 TEST(VtlRun, ABadFileIsALoadErrorWithExitCode1)
@@ -300,7 +306,7 @@ TEST_F(EndToEnd, MarkBuiltinErrorsEndTheRun)
               "[Velkano] 文法エラー\\n窓の指定が不正です : 3\r\n"
               "[Velkano] 文法エラー\\n正規表現の ( が閉じていません : (\r\n"
               "[Velkano] 文法エラー\\nIndexが範囲外です : -1\r\n"
-              "[Velkano] 文法エラー\\n未定義の手続き文 : 0092005E\r\n"
+              "[正規表現の入力] マークするファイルを指定してください。 / \r\n"
               "[Velkano] 文法エラー\\n１つ目の添え字は１か２のみです : 0\r\n");
 }
 

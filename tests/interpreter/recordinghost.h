@@ -45,6 +45,17 @@ public:
     TPaneState pane1, pane2;
     int activeWindow = 1;
     TSharedHistories histories;
+    // #DLG dialogs: each one shown is kept; the next answer closes it
+    // ("RESULT" or "RESULT;PART=VALUE;..." with parts counted from 0 in
+    // creation order, list box selections joined by '+'); without one the
+    // dialog is cancelled.
+    std::vector<TUserDialog> userDialogs;
+    std::deque<std::string> dialogAnswers;
+    // The marking-pattern dialog: "pattern" or "pattern\t1" (directories
+    // too); an empty answer, or none, cancels. The sort-set and view-item
+    // editors: the edited setting's text; empty or none cancels.
+    std::deque<std::string> patternAnswers;
+    std::deque<std::string> settingAnswers;
 
     void ProcessMessages() override
     {
@@ -67,6 +78,11 @@ public:
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
+    int ShowUserDialog(TUserDialog& dialog) override;
+    bool AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                        bool& dirsToo) override;
+    bool EditSortSet(TSortSet& set) override;
+    bool EditViewItems(TViewItems& items) override;
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
@@ -74,4 +90,5 @@ public:
 
 private:
     void Record(const std::string& line);
+    std::string NextAnswer(std::deque<std::string>& answers);
 };

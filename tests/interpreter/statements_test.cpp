@@ -337,7 +337,7 @@ TEST_F(Statements, MalformedStatementsReportTheirTexts)
         {CallStrFunc(0), "ユーザー定義関数(文字列)インデックスが不正 : 0"},
         {CallBoolFunc(0), "ユーザー定義関数(論理値)インデックスが不正 : 0"},
         {W(bc::CallIntFuncWord(0)) + W(1), "ユーザー定義関数 F のターミネータがありません : 00000001"},
-        {W(bc::CallDialogWord(0)) + W(0), "未定義の手続き文 : 00D00000"},
+        {W(bc::CallDialogWord(0)) + W(0), "ユーザー定義ダイアログインデックスが不正 : 0"},
         {Call("MsgBox", {Str("m"), Str("c"), Num(0), List({})}), "文字列が最低１つは必要です"},
         {Call("MsgBox", {Str("m"), Str("c"), Num(0), List({Str("1"), Str("2"), Str("3"), Str("4"), Str("5"), Str("6")})}),
          "文字列が５つを越えています"},

@@ -1,4 +1,4 @@
-// vtlrun FILE.KEY [--pane N FILE]... [--history NAME FILE] [--init] [--done] [--key NAME]... [--event NAME]...
+// vtlrun FILE.KEY [--pane N FILE]... [--history NAME FILE] [--dialog ANSWER]... [--init] [--done] [--key NAME]... [--event NAME]...
 //
 // Loads a key-assign file and runs it without a main window: #INIT when no
 // run is named, otherwise the named runs in order (a key run does #PREKEY
@@ -9,7 +9,8 @@
 // are sorted by the default sort set, the cursor is on the first and pane 1
 // is active. With --history it shares the histories of that base name with
 // other programs as VELK does (30, 20 and 20 entries when it is the first),
-// and writes the history file at the end when it is the last.
+// and writes the history file at the end when it is the last. Each
+// --dialog answers the next #DLG dialog as the recording host reads it.
 // Archiver libraries are found beside vtlrun.exe, as VELK's are beside it,
 // and the end of every run unloads those the run used.
 // Exits 0, 1 when the file does not load, 2 for a bad command line or pane
@@ -91,6 +92,8 @@ int main(int argc, char** argv)
                 } catch (const ERefCountError& e) {
                     Print(std::string("[history] ") + e.what());
                 }
+            } else if (opt == "--dialog" && i + 1 < argc) {
+                host.dialogAnswers.push_back(argv[++i]);
             } else if (opt == "--init") {
                 vtl.RunInit();
                 ran = true;
