@@ -127,6 +127,7 @@ bool TContextMenuEx::Popup(HWND owner, int x, int y)
 {
     if (!owner || CMFileName.empty() || CMFileName.size() > static_cast<std::size_t>(kShellMaxPaths)) return false;
     if (GroupPathsByFolder(CMFileName).size() != 1) return false;
+    if (TSubclass::items) return false;  // one menu at a time: the owner is subclassed once
     std::unique_ptr<TShellItems> items = shell_.Bind(CMFileName);
     if (!items) return false;
     POINT pt{x, y};

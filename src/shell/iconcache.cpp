@@ -422,7 +422,12 @@ void TIconCaches::DrawEntryIcon(HDC dc, COLORREF fill, const TIconEntry& entry, 
 {
     int size = entry.large ? 32 : 16;
     int y = rowTop + (rowBottom - rowTop - size) / 2;
-    TIconChoice c = Choose(entry);
+    TIconChoice c;
+    try {
+        c = Choose(entry);
+    } catch (const std::exception&) {
+        return;  // a lookup never fails the row's painting: the cell stays empty
+    }
     if (!c.draw) return;
     HIMAGELIST list = shell_.SystemImageList(entry.large);
     if (!list) return;

@@ -131,7 +131,7 @@ public:
     explicit TIconCaches(TIconShell& shell) : shell_(shell) {}
 
     TIconChoice Choose(const TIconEntry& entry);
-    // Draws the row's icon centred between rowTop and rowBottom.
+    // Draws the row's icon centred between rowTop and rowBottom; never raises.
     void DrawEntryIcon(HDC dc, COLORREF fill, const TIconEntry& entry, int x, int rowTop, int rowBottom);
 
     void SetIconCacheValues(int limit, int min);

@@ -182,6 +182,11 @@ TEST(ContextMenu, PopupLetsTheHandlerDrawWhileTrackedAndRunsTheChoice)
         shell.track = [&](HMENU m, HWND h) {
             EXPECT_EQ(GetMenuItemCount(m), 8);
             for (UINT msg : {WM_INITMENUPOPUP, WM_DRAWITEM, WM_MEASUREITEM, WM_MENUCHAR}) SendMessageA(h, msg, 0, 0);
+            TFakeShell inner;
+            TContextMenuEx second(inner);
+            second.CMFileName = Paths(1);
+            EXPECT_FALSE(second.Popup(h, 0, 0)) << "a second menu while one is shown";
+            EXPECT_EQ(inner.log.binds, 0);
             return 0x13u;
         };
         TContextMenuEx menu(shell);
