@@ -11,8 +11,13 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data)
     try {
         auto* self = reinterpret_cast<TBrowseFolder*>(data);
         if (msg == BFFM_INITIALIZED && self) {
-            if (!self->InitialFolder.empty())
-                SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(self->InitialFolder.c_str()));
+            if (!self->InitialFolder.empty()) {
+                auto folder = reinterpret_cast<LPARAM>(self->InitialFolder.c_str());
+                SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, folder);
+                // Once more when the browser has finished filling its tree:
+                // some browsers are still filling it at this point.
+                PostMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, folder);
+            }
             if (self->OnInitialized) self->OnInitialized(hwnd);
         }
     } catch (...) {
