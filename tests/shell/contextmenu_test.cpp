@@ -192,6 +192,11 @@ TEST(ContextMenu, PopupLetsTheHandlerDrawWhileTrackedAndRunsTheChoice)
         TContextMenuEx menu(shell);
         menu.CMFileName = Paths(3);
         EXPECT_TRUE(menu.Popup(owner.h, 5, 6));
+        POINT origin{0, 0};
+        ClientToScreen(owner.h, &origin);
+        EXPECT_EQ(shell.log.trackedAt.x, origin.x + 5);
+        EXPECT_EQ(shell.log.trackedAt.y, origin.y + 6);
+        EXPECT_NE(origin.x, 0) << "the owner stands away from the screen's corner";
         std::vector<UINT> want = {WM_INITMENUPOPUP, WM_DRAWITEM, WM_MEASUREITEM};
         if (level == 3) want.push_back(WM_MENUCHAR);
         EXPECT_EQ(shell.log.menuMessages, want) << level;
@@ -248,7 +253,9 @@ TEST(ContextMenu, RealShellMenuHoldsTheCommandsByVerb)
     for (int command = 0; command < 5; ++command) {
         int offset = TContextMenuEx::FindCommand(m, *items, command);
         EXPECT_GE(offset, 0) << command << "\n" << listing;
-        if (offset >= 0) EXPECT_EQ(items->Verb(offset), verbs[command]);
+        if (offset >= 0) {
+            EXPECT_EQ(items->Verb(offset), verbs[command]);
+        }
     }
     DestroyMenu(m);
 }

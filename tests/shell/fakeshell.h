@@ -30,6 +30,7 @@ struct TFakeLog {
     std::vector<UINT> invoked;
     std::vector<UINT> menuMessages;
     std::vector<std::string> failures;
+    POINT trackedAt{-1, -1};
 };
 
 class TFakeItems : public TShellItems {
@@ -92,7 +93,11 @@ public:
             if (p == unparsable) return nullptr;
         return std::make_unique<TFakeItems>(log, menu, attributes, level, invokeOk);
     }
-    UINT TrackMenu(HMENU m, HWND owner, POINT) override { return track(m, owner); }
+    UINT TrackMenu(HMENU m, HWND owner, POINT at) override
+    {
+        log.trackedAt = at;
+        return track(m, owner);
+    }
     void InvokeFailed(HWND, const char* caption) override { log.failures.push_back(caption); }
     void DoDrag(IDataObject* data, IDropSource* source, DWORD effects) override
     {
