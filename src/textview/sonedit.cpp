@@ -135,7 +135,7 @@ void TSonEdit::SetViewFont(const std::string& face, int points)
 
 void TSonEdit::SetTabWidth(int width)
 {
-    tabWidth_ = std::clamp(width, 1, 64);
+    tabWidth_ = width;
     Invalidate();
 }
 
@@ -260,7 +260,7 @@ int TSonEdit::CellOf(int line, int col) const
     int cell = 0;
     std::string_view text = lines_.LineText(line);
     bool inside = false;
-    ForGlyphs(text, tabWidth_, [&](const TGlyph& g) {
+    ForGlyphs(text, Tab(), [&](const TGlyph& g) {
         if (g.col >= col) {
             cell = g.cell;
             inside = true;
@@ -282,7 +282,7 @@ TTextPos TSonEdit::PosFromPoint(int x, int y) const
     const int reach = x - TextLeft() + leftCell_ * charWidth_;
     int col = 0;
     if (reach > 0) {
-        ForGlyphs(lines_.LineText(line), tabWidth_, [&](const TGlyph& g) {
+        ForGlyphs(lines_.LineText(line), Tab(), [&](const TGlyph& g) {
             if ((g.cell + g.cells) * charWidth_ > reach) return false;
             col = g.col + g.bytes;
             return true;
@@ -546,7 +546,7 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
 
     int x = left;  // where the drawn part of the line has reached
     int endCell = 0;
-    ForGlyphs(text, tabWidth_, [&](const TGlyph& g) {
+    ForGlyphs(text, Tab(), [&](const TGlyph& g) {
         endCell = g.cell + g.cells;
         if (g.cell + g.cells <= leftCell_) return true;
         if (g.cell >= leftCell_ + cells) return false;

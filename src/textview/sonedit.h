@@ -129,6 +129,8 @@ private:
     int GutterCells() const;
     // The display cell of a byte column of a line (tabs expanded).
     int CellOf(int line, int col) const;
+    // The tab width drawn: what was set, kept within reason.
+    int Tab() const { return tabWidth_ < 1 ? 1 : tabWidth_ > 64 ? 64 : tabWidth_; }
     void MoveCaret(TTextPos to, bool extend);
     bool Key(WPARAM key);
     void DrawLine(HDC dc, int line, int y, int width);

@@ -58,6 +58,9 @@ public:
     void UnloadImagePlugins() override { runEnds.push_back("plugins"); }
     void UnloadArchiverLibrary(int library) override { runEnds.push_back("archiver " + std::to_string(library)); }
     void AfterRun() override { runEnds.push_back("after"); }
+    // The panes' text views, when a test provides them.
+    TVtlTextViews* textViews = nullptr;
+    TVtlTextViews* TextViews() override { return textViews; }
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
