@@ -42,7 +42,7 @@ void ForGlyphs(std::string_view text, int tabWidth, F&& fn)
 
 TSonEdit::TSonEdit()
 {
-    colors_ = {0x000000, 0xFFFFFF, 0x800000, 0xFF0000, 0xFF0000, 0x808080, 0x008000, 0x00FFFF};
+    colors_ = {0x000000, 0xFFFFFF, 0x800000, 0xFF0000, 0xFF0000, 0x808080, 0x008000, 0x800000};
 }
 
 TSonEdit::~TSonEdit()

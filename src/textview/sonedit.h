@@ -115,7 +115,8 @@ private:
     int charWidth_ = 8, lineHeight_ = 16;
     int tabWidth_ = 8;
     bool wordWrap_ = false;
-    int switches_ = 0;
+    // Hits are lit from the start.
+    int switches_ = kShowHighlight;
     std::array<TColorValue, kSonColorCount> colors_;
     int topLine_ = 0, leftCell_ = 0;
     int maxCells_ = 0;
