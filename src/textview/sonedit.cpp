@@ -347,7 +347,7 @@ void TSonEdit::MoveCaret(TTextPos to, bool extend)
     Invalidate();
 }
 
-bool TSonEdit::Key(WPARAM key)
+bool TSonEdit::KeyDown(WPARAM key)
 {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool extend = GetKeyState(VK_SHIFT) < 0 || lButton_;
@@ -395,7 +395,7 @@ LRESULT TSonEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS: Invalidate(); break;
     case WM_KEYDOWN:
-        if (Key(wParam)) return 0;
+        if (KeyDown(wParam)) return 0;
         break;
     case WM_CHAR:
         if (wParam == 1) {  // Ctrl+A

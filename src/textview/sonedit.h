@@ -84,6 +84,12 @@ public:
     void SetLButtonFlag(bool on) { lButton_ = on; }
     bool LButtonFlag() const { return lButton_; }
 
+    // The view's own caret keys (arrows, pages, Home, End; Ctrl for the
+    // whole text, Shift or the left-button flag to select); false for any
+    // other key. An owner that takes WM_KEYDOWN for its key bindings
+    // hands unbound keys here.
+    bool KeyDown(WPARAM key);
+
     // A range drawn in the highlight colour (length < 0: none).
     void SetHighlight(TTextPos pos, int length);
     void ClearHighlight() { SetHighlight({}, -1); }
@@ -133,6 +139,5 @@ private:
     // The tab width drawn: what was set, kept within reason.
     int Tab() const { return tabWidth_ < 1 ? 1 : tabWidth_ > 64 ? 64 : tabWidth_; }
     void MoveCaret(TTextPos to, bool extend);
-    bool Key(WPARAM key);
     void DrawLine(HDC dc, int line, int y, int width);
 };
