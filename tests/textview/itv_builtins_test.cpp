@@ -8,6 +8,7 @@
 #include "interpreter/vtlfixture.h"
 #include "platform/ui/controls.h"
 #include "textview/soneditviews.h"
+#include "ui/uifixture.h"
 
 using namespace interpreter;
 using namespace kb;
@@ -203,6 +204,23 @@ TEST_F(InnerTextViewer, Searching)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(G(0), 9);
     EXPECT_EQ(views->FindMode(1), 9);
+}
+
+TEST_F(InnerTextViewer, HitsAreLitWhileTheSwitchIsOn)
+{
+    const int cw = view1.CharWidth(), lh = view1.LineHeight();
+    const RECT hit{3 * cw, lh, 6 * cw, 2 * lh};  // "def" on the second line
+    const int area = 3 * cw * lh;
+    auto lit = [&] { return TCapture(view1.Handle()).Count(hit, 0x123456); };
+    Run({Show("abcdef\r\nabcdef"), Call("SetColLineITV", {Num(1), Num(4), Num(0)}),
+         Call("FindInitITV", {Num(1), Str("def"), Num(2)}), Call("SetITVColor", {Num(1), Num(0), Num(0xFFFFFF), Num(0),
+         Num(0), Num(0), Num(0), Num(0), Num(0x123456)}), Call("FindDownITV", {Num(1), GN(0), GN(1), GN(2)})});
+    // On from the start: the hit's ground in the hit colour.
+    EXPECT_GT(lit(), area / 2);
+    Run({Call("SetITVMode", {Num(1), Num(0), Num(8), Num(0)}), Call("FindStartITV", {Num(1), GN(0), GN(1), GN(2)}),
+         Call("FindDownITV", {Num(1), GN(0), GN(1), GN(2)})});
+    EXPECT_EQ(G(1), 1);
+    EXPECT_EQ(lit(), 0);
 }
 
 TEST_F(InnerTextViewer, FilesAndMouse)
