@@ -18,6 +18,8 @@
 // No exception leaves a run (TKeySrc reports them all), so a window
 // procedure may call the entry points directly.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "dialogs/userdialog.h"
 #include "panes/sortset.h"
 #include "panes/viewitems.h"
+#include "textview/textfind.h"
 
 class TPaneOps;
 
@@ -127,6 +130,58 @@ public:
     virtual int InstanceNumber() = 0;
 };
 
+// The read-only text view each pane can show over its list, as the
+// inner text viewer builtins reach it (window 1 or 2; the builtins check
+// the number). The find state of each pane is kept behind it.
+class TVtlTextViews {
+public:
+    virtual ~TVtlTextViews() = default;
+    // Shows the view over the pane with the text, the pane's picture
+    // hidden; the focus goes to it when the pane has the focus.
+    virtual void ShowText(int window, const std::string& text) = 0;
+    // Loads and shows; false (the old text kept, nothing shown) on failure.
+    virtual bool LoadTextFile(int window, const std::string& path) = 0;
+    virtual bool SaveTextFile(int window, const std::string& path) = 0;
+    // Hides the view; the pane's list gets back a focus the view held.
+    virtual void CloseTextView(int window) = 0;
+    virtual void SetFont(int window, const std::string& face, int size) = 0;
+    virtual void GetFont(int window, std::string& face, int& size) = 0;
+    virtual void SetMode(int window, bool wordWrap, int tabWidth, int switches) = 0;
+    virtual void GetMode(int window, bool& wordWrap, int& tabWidth, int& switches) = 0;
+    // Text, background, selection, caret-line underline, URL, marks,
+    // quote mark, search highlight.
+    using TColors = std::array<std::int32_t, 8>;
+    virtual void SetColors(int window, const TColors& colors) = 0;
+    virtual TColors Colors(int window) = 0;
+
+    virtual const TTextLines& Lines(int window) = 0;
+    virtual TTextPos Caret(int window) = 0;
+    // Normalised by the view, the selection removed, scrolled into sight.
+    virtual void SetCaret(int window, int col, int line) = 0;
+    virtual void CaretToTop(int window) = 0;
+    virtual void CaretToBottom(int window) = 0;
+    virtual void SelectAll(int window) = 0;
+    virtual void ResetSelect(int window) = 0;
+    // The caret to (col, line), then count bytes selected from there
+    // (negative: backwards), repainted once.
+    virtual void SelectFrom(int window, int col, int line, std::int64_t count) = 0;
+    virtual TSelectInfo SelectInfo(int window) = 0;
+    virtual std::string SelectedText(int window) = 0;
+    // Whole lines the view shows at once.
+    virtual int VisibleLineCount(int window) = 0;
+    // A point in the main window's client area; (-1, -1) outside the view.
+    virtual TTextPos ColLineFromPoint(int window, int x, int y) = 0;
+    virtual void SetLButtonFlag(int window, bool on) = 0;
+
+    // Throws EAWKStrError for a regular expression the matcher rejects.
+    virtual void FindInit(int window, const std::string& text, int mode) = 0;
+    enum class TFindFrom { Top, Forward, Backward };
+    // Searches, moves the caret to a hit and records it; gives the recorded
+    // column and line (those of the last hit after a miss) and length (-1
+    // after a miss).
+    virtual TTextHit Find(int window, TFindFrom from) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -150,4 +205,8 @@ public:
     // library: 0 UNLHA32 ... 14 UnIso32, the UnloadArcDll number minus one.
     virtual void UnloadArchiverLibrary(int library) = 0;
     virtual void AfterRun() = 0;
+
+    // The panes' text views; none until the main window provides them
+    // (their builtins are undefined then).
+    virtual TVtlTextViews* TextViews() { return nullptr; }
 };

@@ -75,6 +75,9 @@ public:
         if (onUnloadArchiver) onUnloadArchiver(library);
     }
     void AfterRun() override { runEnds.push_back("after"); }
+    // The panes' text views, when a test provides them.
+    TVtlTextViews* textViews = nullptr;
+    TVtlTextViews* TextViews() override { return textViews; }
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
