@@ -40,10 +40,9 @@ TSplashForm::TSplashForm(const TSplashSpec& spec, HWND owner, int& state)
     }
     // The message keeps clear of the buttons.
     message_.SetBounds(0, 0, t.width, std::min(t.height, std::max(0, top - 8)));
-    PlaceMessage(spec.textLeft, spec.textTop);
-
     SIZE outer = OuterSize(Handle(), cw, ch);
     SetWindowPos(Handle(), nullptr, spec.left, spec.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceMessage(spec.textLeft, spec.textTop);
     SetDialogKeys(true);
     if (n > 0) SetActiveControl(buttons_[static_cast<std::size_t>(defaultIndex)].get());
     state_ = -1;
