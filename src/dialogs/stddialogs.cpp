@@ -1,5 +1,8 @@
 #include "dialogs/stddialogs.h"
 
+#include <commdlg.h>
+#include <shlobj.h>
+
 #include "dialogs/inpdirform.h"
 #include "dialogs/menuform.h"
 #include "dialogs/msgform.h"
@@ -149,4 +152,59 @@ int TStdDialogs::ShowSplash(const TVtlSplash& s)
     spec.defaultButton = s.defaultButton;
     spec.buttons = s.buttons;
     return splash_.Show(spec);
+}
+
+namespace {
+
+// The folder browser's first selection; nothing may escape to the system.
+int CALLBACK BrowseCallback(HWND h, UINT message, LPARAM, LPARAM data) noexcept
+{
+    if (message == BFFM_INITIALIZED && data) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+}  // namespace
+
+bool TStdDialogs::InputFolder(const std::string& title, const std::string& initial, std::string& folder)
+{
+    char name[MAX_PATH] = {};
+    BROWSEINFOA bi{};
+    bi.hwndOwner = owner_;
+    bi.pszDisplayName = name;
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    bi.lpfn = BrowseCallback;
+    bi.lParam = initial.empty() ? 0 : reinterpret_cast<LPARAM>(initial.c_str());
+    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    if (!item) return false;
+    char path[MAX_PATH] = {};
+    bool ok = SHGetPathFromIDListA(item, path) != FALSE;
+    CoTaskMemFree(item);
+    if (ok) folder = path;
+    return ok;
+}
+
+bool TStdDialogs::InputFont(TVtlFont& font)
+{
+    LOGFONTA lf{};
+    HDC screen = GetDC(nullptr);
+    lf.lfHeight = -MulDiv(font.size > 0 ? font.size : 9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    lf.lfCharSet = DEFAULT_CHARSET;
+    font.name.copy(lf.lfFaceName, LF_FACESIZE - 1);
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = owner_;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+    if (!ChooseFontA(&cf)) return false;
+    font.name = lf.lfFaceName;
+    font.size = cf.iPointSize / 10;
+    return true;
+}
+
+void TStdDialogs::ShowAbout()
+{
+    TAboutForm form(ProgramVersion, ArchiverVersions ? ArchiverVersions() : TAboutVersions(), owner_);
+    form.Execute();
 }

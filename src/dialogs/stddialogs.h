@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "dialogs/aboutform.h"
 #include "dialogs/splashform.h"
 #include "interpreter/vtlhost.h"
 
@@ -56,6 +57,15 @@ public:
     {
         return splash_.SetButtonText(button, text);
     }
+
+    bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) override;
+    bool InputFont(TVtlFont& font) override;
+    void ShowAbout() override;
+
+    // The about window's texts: the program's version and the archiver
+    // libraries' versions (all -1 without it).
+    std::string ProgramVersion;
+    std::function<TAboutVersions()> ArchiverVersions;
 
     TSplash& Splash() { return splash_; }
     POINT Centre(const TVtlPlacement& rule) const;

@@ -149,6 +149,8 @@ void SetSplashBtnMsg(TKeySrc& vtl, TInitDatas& rec)
     rec.Result = vtl.Host().Dialogs().SetSplashButtonText(button, text);
 }
 
+void About(TKeySrc& vtl, TInitDatas&) { vtl.Host().Dialogs().ShowAbout(); }
+
 void Register(TDispatchTables& t)
 {
     t.SetProcedure(ProcId("SetMsgBoxFont"), SetFont<kFontMessageBox>);
@@ -173,6 +175,7 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("SetSplashMsg"), SetSplashMsg);
     t.SetProcedure(ProcId("GetSplashBtnMsg"), GetSplashBtnMsg);
     t.SetProcedure(ProcId("SetSplashBtnMsg"), SetSplashBtnMsg);
+    t.SetProcedure(ProcId("About"), About);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -117,6 +117,31 @@ void SelectDir(TKeySrc& vtl, TInitDatas& rec)
     rec.Result = 1;
 }
 
+void InputFolder(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVarRef target = vtl.ReadStrRef(rec);
+    std::string title = vtl.ReadStr(rec);
+    std::string initial = vtl.ReadStr(rec);
+    std::string folder;
+    rec.Result = 0;
+    if (!vtl.Host().Dialogs().InputFolder(title, initial, folder)) return;
+    vtl.WriteStrVar(target, std::move(folder), rec);
+    rec.Result = 1;
+}
+
+// Starts from the font the two variables name.
+void InputFont(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVarRef name = vtl.ReadStrRef(rec);
+    TVarRef size = vtl.ReadNumRef(rec);
+    TVtlFont font{vtl.ReadStrVar(name, rec), static_cast<int>(vtl.ReadNumVar(size, rec))};
+    rec.Result = 0;
+    if (!vtl.Host().Dialogs().InputFont(font)) return;
+    vtl.WriteStrVar(name, std::move(font.name), rec);
+    vtl.WriteNumVar(size, rec, font.size);
+    rec.Result = 1;
+}
+
 void Register(TDispatchTables& t)
 {
     t.SetProcedure(ProcId("InputText"), InputText);
@@ -125,6 +150,8 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("InputDir"), InputDir);
     t.SetProcedure(ProcId("InputDirSp"), InputDirSp);
     t.SetProcedure(ProcId("SelectDir"), SelectDir);
+    t.SetProcedure(ProcId("InputFolder"), InputFolder);
+    t.SetProcedure(ProcId("InputFont"), InputFont);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -150,6 +150,13 @@ public:
     virtual void SetSplashMessage(const std::string& text, int left, int top) = 0;
     virtual int SplashButtonText(int button, std::string& text) = 0;
     virtual int SetSplashButtonText(int button, const std::string& text) = 0;
+
+    // --- the system's choosers and the about window
+    // The folder browser with a title, starting at initial; on OK folder.
+    virtual bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) = 0;
+    // The font dialog started from font; on OK font is the chosen one.
+    virtual bool InputFont(TVtlFont& font) = 0;
+    virtual void ShowAbout() = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

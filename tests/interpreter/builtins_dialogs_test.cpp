@@ -224,3 +224,24 @@ TEST_F(DialogBuiltins, SplashWindow)
     EXPECT_EQ(G(3), -1);
     EXPECT_EQ(S(0), "keep");
 }
+
+TEST_F(DialogBuiltins, SystemChoosersAndAbout)
+{
+    host.folderAnswers = {std::string("C:\\選んだ"), std::nullopt};
+    host.fontAnswers = {TVtlFont{"Arial", 12}, std::nullopt};
+    Run({SetStr(GS(1), Str("元")), Call("InputFolder", {GS(0), Str("フォルダ"), Str("C:\\")}), Result(0),
+         Call("InputFolder", {GS(1), Str("t"), Str("")}), Result(1), SetStr(GS(2), Str("ＭＳ ゴシック")),
+         SetNum(GN(2), Num(10)), Call("InputFont", {GS(2), GN(2)}), Result(3), Call("About")});
+    EXPECT_EQ(S(0), "C:\\選んだ");
+    EXPECT_EQ(G(0), 1);
+    EXPECT_EQ(S(1), "元");
+    EXPECT_EQ(G(1), 0);
+    EXPECT_EQ(S(2), "Arial");
+    EXPECT_EQ(G(2), 12);
+    EXPECT_EQ(G(3), 1);
+    EXPECT_EQ(host.lines, (Lines{"[folder フォルダ] C:\\", "[folder t] ", "[font] ＭＳ ゴシック 10", "[about] "}));
+    Run({SetStr(GS(2), Str("keep")), SetNum(GN(2), Num(3)), Call("InputFont", {GS(2), GN(2)}), Result(3)});
+    EXPECT_EQ(S(2), "keep");
+    EXPECT_EQ(G(2), 3);
+    EXPECT_EQ(G(3), 0);
+}

@@ -150,3 +150,21 @@ int TRecordingHost::SetSplashButtonText(int button, const std::string& text)
     if (r == 0) splash.buttons[static_cast<std::size_t>(button - 1)] = text;
     return r;
 }
+
+bool TRecordingHost::InputFolder(const std::string& title, const std::string& initial, std::string& folder)
+{
+    Record(Line("folder " + title, initial));
+    return Answer(folderAnswers, folder);
+}
+
+bool TRecordingHost::InputFont(TVtlFont& font)
+{
+    Record(Line("font", font.name + " " + std::to_string(font.size)));
+    if (fontAnswers.empty() || !fontAnswers.front()) {
+        if (!fontAnswers.empty()) fontAnswers.pop_front();
+        return false;
+    }
+    font = *fontAnswers.front();
+    fontAnswers.pop_front();
+    return true;
+}

@@ -110,6 +110,11 @@ public:
     void SetSplashMessage(const std::string& text, int left, int top) override;
     int SplashButtonText(int button, std::string& text) override;
     int SetSplashButtonText(int button, const std::string& text) override;
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<TVtlFont>> fontAnswers;
+    bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) override;
+    bool InputFont(TVtlFont& font) override;
+    void ShowAbout() override { Record(Line("about", "")); }
 
 private:
     void Record(const std::string& line);
