@@ -208,3 +208,11 @@ void TStdDialogs::ShowAbout()
     TAboutForm form(ProgramVersion, ArchiverVersions ? ArchiverVersions() : TAboutVersions(), owner_);
     form.Execute();
 }
+
+bool TStdDialogs::AskNetworkPassword(const std::string& path)
+{
+    return ::AskNetworkPassword(path, *NetAccess, [this](const std::string& p) {
+        TNetPWForm form(p, *NetAccess, owner_);
+        return form.Execute();
+    });
+}

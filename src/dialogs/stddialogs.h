@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dialogs/aboutform.h"
+#include "dialogs/netpwform.h"
 #include "dialogs/splashform.h"
 #include "interpreter/vtlhost.h"
 
@@ -66,6 +67,13 @@ public:
     // libraries' versions (all -1 without it).
     std::string ProgramVersion;
     std::function<TAboutVersions()> ArchiverVersions;
+
+    bool AskNetworkPassword(const std::string& path) override;
+    const TNetResourceNames* NetResources() override { return NetNames; }
+    // The network as the password steps reach it, and its resource cache
+    // (given by the network layer when there is one).
+    TNetAccess* NetAccess = &SystemNetAccess();
+    const TNetResourceNames* NetNames = nullptr;
 
     TSplash& Splash() { return splash_; }
     POINT Centre(const TVtlPlacement& rule) const;

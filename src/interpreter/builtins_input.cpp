@@ -71,12 +71,15 @@ void InputDirectory(TKeySrc& vtl, TInitDatas& rec, bool directoriesOnly)
     for (;;) {
         if (!dialogs.InputDirectory(label, directoriesOnly, text)) return;
         std::string path = Resolved(text);
-        TPathStatus status = path == "\\\\" ? psDirectory : PathStatus(path);
+        TPathStatus status = path == "\\\\" ? psDirectory : PathStatus(path, dialogs.NetResources());
+        // A password that works lets the text be checked again.
+        while (status == psNeedPassword && dialogs.AskNetworkPassword(path))
+            status = PathStatus(path, dialogs.NetResources());
+        if (status == psNeedPassword) continue;  // no access: the dialog again
         if (std::string refusal = StatusRefusal(status, path); !refusal.empty()) {
             dialogs.ShowDirectoryError(refusal);
             continue;
         }
-        if (status == psNeedPassword) continue;  // no access: the dialog again
         std::string refusal;
         switch (mode) {
         case 0:

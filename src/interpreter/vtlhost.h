@@ -24,6 +24,7 @@
 #include "dialogs/historylist.h"
 
 class TPaneOps;
+class TNetResourceNames;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -157,6 +158,13 @@ public:
     // The font dialog started from font; on OK font is the chosen one.
     virtual bool InputFont(TVtlFont& font) = 0;
     virtual void ShowAbout() = 0;
+
+    // --- the network password steps for a server or share that asks for
+    // a user name and password; true when the path can be reached now.
+    virtual bool AskNetworkPassword(const std::string& path) = 0;
+    // The network resource cache the directory checks consult (none
+    // without a network layer).
+    virtual const TNetResourceNames* NetResources() { return nullptr; }
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

@@ -9,6 +9,7 @@
 #include "dialogs/dialogdriver.h"
 #include "dialogs/filenamecomp.h"
 #include "dialogs/inpdirform.h"
+#include "dialogs/netpwform.h"
 #include "dialogs/paninputform.h"
 #include "dialogs/seldirform.h"
 #include "dialogs/splashform.h"
@@ -400,4 +401,96 @@ TEST(SelDirForm, RowsOfTheWayDownAndTheChoice)
     char after[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, after);
     EXPECT_STREQ(before, after);
+}
+
+namespace {
+
+class TFakeAccess : public TNetAccess {
+public:
+    TNetNeed need = TNetNeed::None;
+    bool shareNeeds = false;
+    std::vector<int> codes;  // answers of the next connections; 0 when empty
+    std::vector<std::string> connects;
+    TNetNeed Need(const std::string&) override { return need; }
+    bool ShareNeedsPassword(const std::string&) override { return shareNeeds; }
+    int Connect(const std::string& remote, const std::string& user, const std::string& password) override
+    {
+        connects.push_back(remote + "|" + user + "|" + password);
+        if (codes.empty()) return 0;
+        int c = codes.front();
+        codes.erase(codes.begin());
+        return c;
+    }
+    std::string ErrorText(int code) override { return "失敗 " + std::to_string(code); }
+};
+
+}  // namespace
+
+TEST(NetPassword, StepsForServerAndShare)
+{
+    struct TCase {
+        TNetNeed need;
+        bool shareNeeds;
+        std::string path;
+        std::vector<bool> answers;
+        std::vector<std::string> asked;
+        bool result;
+    } cases[] = {
+        {TNetNeed::None, false, "\\\\S\\A", {}, {}, true},
+        {TNetNeed::Share, false, "\\\\S\\A\\d", {true}, {"\\\\S\\A\\d"}, true},
+        {TNetNeed::Share, false, "\\\\S\\A", {false}, {"\\\\S\\A"}, false},
+        {TNetNeed::Server, true, "\\\\S\\A\\d", {true, true}, {"\\\\S", "\\\\S\\A\\d"}, true},
+        {TNetNeed::Server, false, "\\\\S\\A", {true}, {"\\\\S"}, true},
+        {TNetNeed::Server, true, "\\\\S", {true}, {"\\\\S"}, true},
+        {TNetNeed::Server, true, "\\\\S\\A", {false}, {"\\\\S"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        TFakeAccess net;
+        net.need = c.need;
+        net.shareNeeds = c.shareNeeds;
+        std::vector<std::string> asked;
+        std::size_t next = 0;
+        bool r = AskNetworkPassword(c.path, net, [&](const std::string& p) {
+            asked.push_back(p);
+            return next < c.answers.size() && c.answers[next++];
+        });
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(asked, c.asked);
+    }
+    EXPECT_EQ(NetConnectTarget("\\\\S\\A\\d\\e"), "\\\\S\\A");
+    EXPECT_EQ(NetConnectTarget("\\\\S"), "\\\\S");
+}
+
+TEST(NetPassword, TheFormConnectsAndStaysOpenOnAFailure)
+{
+    TFakeAccess net;
+    net.codes = {1326};
+    TNetPWForm form("\\\\SRV\\共有\\下", net, nullptr);
+    char cls[32] = {};
+    GetClassNameA(form.Handle(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "TNetPWForm");
+    EXPECT_EQ(form.Text(), "Passwordの入力");
+    EXPECT_EQ(SendMessageA(form.Password().Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+    std::vector<std::string> errors;
+    form.OnError = [&](const std::string& e) { errors.push_back(e); };
+    TDialogDriver driver(form);
+    driver.Then([&] {
+              for (char c : std::string("user")) PostChar(form.User().Handle(), c);
+              PostKey(form.User().Handle(), VK_RETURN);
+          })
+        .Then([&] {
+            form.Password().SetText("pw");
+            PostKey(form.Password().Handle(), VK_RETURN);
+        });
+    driver.Start();
+    EXPECT_TRUE(form.Execute());
+    EXPECT_EQ(errors, std::vector<std::string>{"失敗 1326"});
+    EXPECT_EQ(net.connects, (std::vector<std::string>{"\\\\SRV\\共有|user|", "\\\\SRV\\共有|user|pw"}));
+
+    TNetPWForm cancelled("\\\\SRV", net, nullptr);
+    TDialogDriver d2(cancelled);
+    d2.Then([&] { PostKey(cancelled.User().Handle(), VK_ESCAPE); });
+    d2.Start();
+    EXPECT_FALSE(cancelled.Execute());
 }

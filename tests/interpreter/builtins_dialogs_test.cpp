@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "interpreter/vtlfixture.h"
+#include "panes/pathutils.h"
 #include "support/testsupport.h"
 
 using namespace interpreter;
@@ -244,4 +245,46 @@ TEST_F(DialogBuiltins, SystemChoosersAndAbout)
     EXPECT_EQ(S(2), "keep");
     EXPECT_EQ(G(2), 3);
     EXPECT_EQ(G(3), 0);
+}
+
+namespace {
+
+// A server the cache knows that refuses access until a password was given.
+class TLockedServer : public TNetResourceNames {
+public:
+    bool locked = true;
+    bool IsKnownNetPath(std::string_view path, int, std::string& name) const override
+    {
+        name = std::string(path);
+        return path == "\\\\SRV";
+    }
+    bool RefusesUnauthenticated(std::string_view) const override { return locked; }
+    std::string Comment(std::string_view) const override { return {}; }
+};
+
+}  // namespace
+
+TEST_F(DialogBuiltins, DirectoryInputAsksForANetworkPassword)
+{
+    TLockedServer server;
+    host.netResources = &server;
+    // Refused: the directory dialog opens again.
+    host.dirAnswers = {std::string("\\\\SRV"), std::nullopt};
+    host.passwordAnswers = {false};
+    Run({SetStr(GS(0), Str("元")), Call("InputDir", {GS(0), Str("l"), Str(""), Num(0)}), Result(0)});
+    EXPECT_EQ(host.lines, (Lines{"[dir] l|", "[password] \\\\SRV", "[dir] l|\\\\SRV"}));
+    EXPECT_EQ(G(0), 0);
+    // Accepted: checked again, and a bare server is no directory for mode 2.
+    host.dirAnswers = {std::string("\\\\SRV"), std::nullopt};
+    host.passwordAnswers = {true};
+    host.echo = [&](const std::string& line) {
+        if (line.rfind("[password]", 0) == 0) server.locked = false;
+    };
+    Run({Call("InputDir", {GS(0), Str("l"), Str(""), Num(2)}), Result(0)});
+    host.echo = nullptr;
+    EXPECT_EQ(host.lines, (Lines{"[dir] l|", "[password] \\\\SRV", "[dir error] ディレクトリではありません", "[dir] l|\\\\SRV"}));
+    // An unknown server.
+    host.dirAnswers = {std::string("\\\\NONE\\share"), std::nullopt};
+    Run({Call("InputDir", {GS(0), Str("l"), Str(""), Num(2)})});
+    EXPECT_EQ(host.lines[1], "[dir error] サーバーが有りません");
 }

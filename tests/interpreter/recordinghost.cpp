@@ -168,3 +168,12 @@ bool TRecordingHost::InputFont(TVtlFont& font)
     fontAnswers.pop_front();
     return true;
 }
+
+bool TRecordingHost::AskNetworkPassword(const std::string& path)
+{
+    Record(Line("password", path));
+    if (passwordAnswers.empty()) return false;
+    bool ok = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return ok;
+}

@@ -115,6 +115,12 @@ public:
     bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) override;
     bool InputFont(TVtlFont& font) override;
     void ShowAbout() override { Record(Line("about", "")); }
+    // Answers of the password steps (false when empty); the cache the
+    // directory checks see.
+    std::deque<bool> passwordAnswers;
+    const TNetResourceNames* netResources = nullptr;
+    bool AskNetworkPassword(const std::string& path) override;
+    const TNetResourceNames* NetResources() override { return netResources; }
 
 private:
     void Record(const std::string& line);
