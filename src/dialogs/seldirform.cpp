@@ -120,6 +120,10 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& netwo
     list_.OnChange = [this] {
         if (!filling_) ChooseRow(list_.ItemIndex());
     };
+    // Shift+double-click takes the directory at once.
+    list_.OnDblClick = [this] {
+        if (GetKeyState(VK_SHIFT) < 0) TryOk();
+    };
     combo_.OnChange = [this] {
         std::string text = combo_.Text();
         if (!filling_ && IsDirectory(text)) Fill(text);

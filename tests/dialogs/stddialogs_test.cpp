@@ -13,6 +13,7 @@
 #include "dialogs/paninputform.h"
 #include "dialogs/seldirform.h"
 #include "dialogs/splashform.h"
+#include "dialogs/stddialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "support/testsupport.h"
@@ -493,4 +494,44 @@ TEST(NetPassword, TheFormConnectsAndStaysOpenOnAFailure)
     d2.Then([&] { PostKey(cancelled.User().Handle(), VK_ESCAPE); });
     d2.Start();
     EXPECT_FALSE(cancelled.Execute());
+}
+
+TEST(StdDialogs, HostMessageBoxUsesTheFontAndThePositionRule)
+{
+    TStdDialogs dialogs;
+    dialogs.SetDialogFont(kFontMessageBox, TVtlFont{"ＭＳ ゴシック", 14});
+    EXPECT_EQ(dialogs.DialogFont(kFontMessageBox).size, 14);
+    EXPECT_EQ(dialogs.DialogFont(kFontTextViewer).name, "ＭＳ ゴシック");
+    EXPECT_EQ(dialogs.DialogFont(kFontSplash).name, "ＭＳ Ｐゴシック");
+    dialogs.SetDialogPlacement(false, TVtlPlacement{0, 30, -40});
+    POINT centre = dialogs.Centre(dialogs.DialogPlacement(false));
+    EXPECT_EQ(centre.x, GetSystemMetrics(SM_CXSCREEN) / 2 + 30);
+    EXPECT_EQ(centre.y, GetSystemMetrics(SM_CYSCREEN) / 2 - 40);
+
+    // The box is found by its class, checked where it stands, and closed.
+    RECT seen{};
+    int fontPoints = 0;
+    TTimer timer;
+    timer.SetInterval(10);
+    timer.OnTimer = [&] {
+        HWND box = FindWindowA("TMsgForm", "確認");
+        if (!box || !IsWindowVisible(box)) return;
+        timer.SetEnabled(false);
+        GetWindowRect(box, &seen);
+        LOGFONTA lf{};
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+        HDC screen = GetDC(nullptr);
+        fontPoints = MulDiv(-lf.lfHeight, 72, GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(nullptr, screen);
+        PostMessageA(box, WM_CLOSE, 0, 0);
+    };
+    timer.SetEnabled(true);
+    TVtlMessageBox box;
+    box.caption = "確認";
+    box.text = "本当に？";
+    box.buttons = {"&OK", "&Cancel"};
+    EXPECT_EQ(dialogs.ShowMessageBox(box), kAnswerEscape);
+    EXPECT_EQ(seen.left + (seen.right - seen.left) / 2, centre.x);
+    EXPECT_EQ(seen.top + (seen.bottom - seen.top) / 2, centre.y);
+    EXPECT_EQ(fontPoints, 14);
 }
