@@ -7,6 +7,7 @@
 #include "dialogs/menuform.h"
 #include "dialogs/msgform.h"
 #include "dialogs/paninputform.h"
+#include "dialogs/popupmenu.h"
 #include "dialogs/seldirform.h"
 #include "dialogs/textviewform.h"
 #include "panes/pathutils.h"
@@ -215,4 +216,9 @@ bool TStdDialogs::AskNetworkPassword(const std::string& path)
         TNetPWForm form(p, *NetAccess, owner_);
         return form.Execute();
     });
+}
+
+int TStdDialogs::ShowPopupMenu(const std::string& lines, int x, int y, bool)
+{
+    return TrackPopupLines(owner_, lines, x, y);
 }

@@ -70,6 +70,7 @@ public:
 
     bool AskNetworkPassword(const std::string& path) override;
     const TNetResourceNames* NetResources() override { return NetNames; }
+    int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     // The network as the password steps reach it, and its resource cache
     // (given by the network layer when there is one).
     TNetAccess* NetAccess = &SystemNetAccess();

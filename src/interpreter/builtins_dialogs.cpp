@@ -149,6 +149,24 @@ void SetSplashBtnMsg(TKeySrc& vtl, TInitDatas& rec)
     rec.Result = vtl.Host().Dialogs().SetSplashButtonText(button, text);
 }
 
+// Every argument is read first; an array without any text shows nothing.
+void PopupMenu(TKeySrc& vtl, TInitDatas& rec)
+{
+    rec.Result = -1;
+    TArrayOperand<TStrArray> items = vtl.ReadStrArray(rec);
+    int x = vtl.ReadInt(rec);
+    int y = vtl.ReadInt(rec);
+    bool autoHotKeys = vtl.ReadNum(rec) != 0;
+    std::string lines;
+    bool any = false;
+    for (const std::string& item : items->Items) {
+        lines += item + "\r\n";
+        any = any || !item.empty();
+    }
+    if (!any) return;
+    rec.Result = vtl.Host().Dialogs().ShowPopupMenu(lines, x, y, autoHotKeys);
+}
+
 void About(TKeySrc& vtl, TInitDatas&) { vtl.Host().Dialogs().ShowAbout(); }
 
 void Register(TDispatchTables& t)
@@ -176,6 +194,7 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("GetSplashBtnMsg"), GetSplashBtnMsg);
     t.SetProcedure(ProcId("SetSplashBtnMsg"), SetSplashBtnMsg);
     t.SetProcedure(ProcId("About"), About);
+    t.SetProcedure(ProcId("PopupMenu"), PopupMenu);
 }
 
 const TBuiltinFamilyRegistration family(Register);

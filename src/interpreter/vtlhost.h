@@ -165,6 +165,10 @@ public:
     // The network resource cache the directory checks consult (none
     // without a network layer).
     virtual const TNetResourceNames* NetResources() { return nullptr; }
+
+    // The main window's pop-up menu built from lines at a client position;
+    // the chosen item's number, or -1.
+    virtual int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

@@ -11,6 +11,7 @@
 #include "dialogs/inpdirform.h"
 #include "dialogs/netpwform.h"
 #include "dialogs/paninputform.h"
+#include "dialogs/popupmenu.h"
 #include "dialogs/seldirform.h"
 #include "dialogs/splashform.h"
 #include "dialogs/stddialogs.h"
@@ -534,4 +535,22 @@ TEST(StdDialogs, HostMessageBoxUsesTheFontAndThePositionRule)
     EXPECT_EQ(seen.left + (seen.right - seen.left) / 2, centre.x);
     EXPECT_EQ(seen.top + (seen.bottom - seen.top) / 2, centre.y);
     EXPECT_EQ(fontPoints, 14);
+}
+
+TEST(PopupMenu, LinesToItems)
+{
+    std::vector<TPopupItem> m = ParsePopupMenu(">\r\n開く\r\n-\r\n送る\r\n>\r\nA\r\nB\r\n<\r\n=\r\n閉じる\r\n<\r\n");
+    ASSERT_EQ(m.size(), 4u);
+    EXPECT_EQ(m[0].number, 1);
+    EXPECT_EQ(m[1].kind, TPopupItem::Separator);
+    EXPECT_EQ(m[2].kind, TPopupItem::Submenu);
+    EXPECT_EQ(m[2].number, 0);
+    ASSERT_EQ(m[2].children.size(), 2u);
+    EXPECT_EQ(m[2].children[0].number, 2);
+    EXPECT_EQ(m[2].children[1].number, 3);
+    EXPECT_EQ(m[3].text, "閉じる");
+    EXPECT_EQ(m[3].number, 4);
+    EXPECT_TRUE(m[3].newColumn);
+    EXPECT_TRUE(ParsePopupMenu("").empty());
+    EXPECT_EQ(TrackPopupLines(nullptr, "\r\n", 0, 0), -1);
 }

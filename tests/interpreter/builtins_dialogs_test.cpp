@@ -288,3 +288,16 @@ TEST_F(DialogBuiltins, DirectoryInputAsksForANetworkPassword)
     Run({Call("InputDir", {GS(0), Str("l"), Str(""), Num(2)})});
     EXPECT_EQ(host.lines[1], "[dir error] サーバーが有りません");
 }
+
+TEST_F(DialogBuiltins, PopupMenu)
+{
+    // An array without text: -1, nothing shown, the run goes on.
+    Run({SetNum(GN(0), Num(5)), Call("PopupMenu", {ArrayConst({Str("")}), Num(1), Num(2), Num(0)}), Result(0),
+         Show(Str("after"))});
+    EXPECT_EQ(G(0), -1);
+    EXPECT_EQ(host.lines, Lines{"[out] after"});
+    host.popupAnswers = {2};
+    Run({Call("PopupMenu", {ArrayConst({Str("開く"), Str("-"), Str("閉じる")}), Num(10), Num(20), Num(1)}), Result(0)});
+    EXPECT_EQ(G(0), 2);
+    EXPECT_EQ(host.lines, Lines{"[popup 10,20 auto] 開く\\n-\\n閉じる\\n"});
+}

@@ -177,3 +177,12 @@ bool TRecordingHost::AskNetworkPassword(const std::string& path)
     passwordAnswers.pop_front();
     return ok;
 }
+
+int TRecordingHost::ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys)
+{
+    Record(Line("popup " + std::to_string(x) + "," + std::to_string(y) + (autoHotKeys ? " auto" : ""), lines));
+    if (popupAnswers.empty()) return -1;
+    int a = popupAnswers.front();
+    popupAnswers.pop_front();
+    return a;
+}

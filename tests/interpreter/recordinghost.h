@@ -120,6 +120,9 @@ public:
     std::deque<bool> passwordAnswers;
     const TNetResourceNames* netResources = nullptr;
     bool AskNetworkPassword(const std::string& path) override;
+    // Answer of the pop-up menus (-1 when empty).
+    std::deque<int> popupAnswers;
+    int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
 
 private:
