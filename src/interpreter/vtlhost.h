@@ -30,6 +30,7 @@
 #include "textview/textfind.h"
 
 class TPaneOps;
+class TNetResourceNames;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -65,6 +66,51 @@ struct TVtlMessageBox {
     bool centredOnMainWindow = false;
 };
 
+struct TVtlFont {
+    std::string name;
+    int size = 0;
+};
+enum TVtlFontOf : int { kFontMessageBox = 0, kFontTextViewer = 1, kFontSplash = 2 };
+
+// Where a message box or the text viewer is centred: mode 0 the screen,
+// 1 the main window, 2 the active pane's list, 3 the other pane's; plus
+// the offset x, y.
+struct TVtlPlacement {
+    int mode = 0;
+    int x = 0, y = 0;
+};
+
+struct TVtlMenu {
+    int columns = 1, rows = 1;
+    std::string title;
+    std::vector<std::string> items;
+};
+
+struct TVtlTextInput {
+    std::string prompt, caption;
+    int maxLength = 0;  // bytes; 0: no limit
+    bool closeAtMaxLength = false;
+    bool masked = false;  // every character shown as "*"
+};
+
+struct TVtlSplash {
+    std::string text, caption;
+    int textLeft = 0, textTop = 0;
+    int left = 0, top = 0;
+    int minClientWidth = 0, minClientHeight = 0;
+    int defaultButton = 0;  // 0-based
+    std::vector<std::string> buttons;  // one to five
+};
+
+// Splash answers: ShowSplash 0 or kSplashNone when one was open already;
+// the button texts kSplashNone, kSplashBadButton, kSplashButtonDisabled.
+enum TVtlSplashAnswer : int {
+    kSplashClosed = -2,  // the state without a splash window
+    kSplashNone = -1,
+    kSplashBadButton = -2,
+    kSplashButtonDisabled = -3,
+};
+
 class TVtlDialogs {
 public:
     virtual ~TVtlDialogs() = default;
@@ -85,6 +131,62 @@ public:
     // The sort-set and view-item editors: true on OK with the edited value.
     virtual bool EditSortSet(TSortSet& set) = 0;
     virtual bool EditViewItems(TViewItems& items) = 0;
+
+    // --- the ready-made dialogs: settings kept by the main window
+    virtual TVtlFont DialogFont(TVtlFontOf which) = 0;
+    virtual void SetDialogFont(TVtlFontOf which, const TVtlFont& font) = 0;
+    // The position rules of message boxes and of the text viewer; the
+    // builtins refuse modes outside 0..3 before setting.
+    virtual TVtlPlacement DialogPlacement(bool textViewer) = 0;
+    virtual void SetDialogPlacement(bool textViewer, const TVtlPlacement& rule) = 0;
+    virtual bool OneKeyMenu() = 0;
+    virtual void SetOneKeyMenu(bool on) = 0;
+
+    // --- modal dialogs; true (or a chosen number) when the user confirmed
+    // 1-based number of the chosen item, 0 when cancelled.
+    virtual int ShowMenu(const TVtlMenu& menu) = 0;
+    virtual void ShowTextViewer(const std::string& caption, const std::string& text, int clientWidth,
+                                int clientHeight) = 0;
+    // text holds the initial text and receives the typed one on OK.
+    virtual bool InputText(const TVtlTextInput& input, std::string& text) = 0;
+    // The directory input dialog (label, initial text in text); on OK text
+    // is the combo box's text, unchecked.
+    virtual bool InputDirectory(const std::string& label, bool directoriesOnly, std::string& text) = 0;
+    // The directory chooser started at the active pane's directory (the
+    // Windows directory when that does not pass the status check); on OK
+    // dir is the chosen path.
+    virtual bool SelectDirectory(std::string& dir) = 0;
+    // A plain message of the directory checks ("既に存在します", ...).
+    virtual void ShowDirectoryError(const std::string& text) = 0;
+
+    // --- the splash window (non-modal): answers as TVtlSplashAnswer
+    virtual int ShowSplash(const TVtlSplash& splash) = 0;
+    virtual int CloseSplash() = 0;
+    virtual int SplashState() = 0;
+    virtual void ClearSplashState() = 0;
+    // False when no splash is open.
+    virtual bool SplashMessage(std::string& text, int& left, int& top) = 0;
+    virtual void SetSplashMessage(const std::string& text, int left, int top) = 0;
+    virtual int SplashButtonText(int button, std::string& text) = 0;
+    virtual int SetSplashButtonText(int button, const std::string& text) = 0;
+
+    // --- the system's choosers and the about window
+    // The folder browser with a title, starting at initial; on OK folder.
+    virtual bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) = 0;
+    // The font dialog started from font; on OK font is the chosen one.
+    virtual bool InputFont(TVtlFont& font) = 0;
+    virtual void ShowAbout() = 0;
+
+    // --- the network password steps for a server or share that asks for
+    // a user name and password; true when the path can be reached now.
+    virtual bool AskNetworkPassword(const std::string& path) = 0;
+    // The network resource cache the directory checks consult (none
+    // without a network layer).
+    virtual const TNetResourceNames* NetResources() { return nullptr; }
+
+    // The main window's pop-up menu built from lines at a client position;
+    // the chosen item's number, or -1.
+    virtual int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) = 0;
 };
 
 enum TVtlAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };

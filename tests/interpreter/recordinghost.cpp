@@ -1,5 +1,7 @@
 #include "interpreter/recordinghost.h"
 
+#include <algorithm>
+
 std::string TRecordingHost::Line(const std::string& caption, const std::string& text)
 {
     std::string shown;
@@ -115,4 +117,145 @@ bool TRecordingHost::EditViewItems(TViewItems& items)
     if (a.empty()) return false;
     items = ParseViewItems(a);
     return true;
+}
+namespace {
+
+std::string Joined(const std::vector<std::string>& items)
+{
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : "|") + i;
+    return s;
+}
+
+bool Answer(std::deque<std::optional<std::string>>& answers, std::string& text)
+{
+    if (answers.empty() || !answers.front()) {
+        if (!answers.empty()) answers.pop_front();
+        return false;
+    }
+    text = *answers.front();
+    answers.pop_front();
+    return true;
+}
+
+}  // namespace
+
+int TRecordingHost::ShowMenu(const TVtlMenu& menu)
+{
+    menus.push_back(menu);
+    Record(Line("menu " + menu.title, Joined(menu.items)));
+    if (menuAnswers.empty()) return 0;
+    int a = menuAnswers.front();
+    menuAnswers.pop_front();
+    return a;
+}
+
+void TRecordingHost::ShowTextViewer(const std::string& caption, const std::string& text, int w, int h)
+{
+    Record(Line("viewer " + caption + " " + std::to_string(w) + "x" + std::to_string(h), text));
+}
+
+bool TRecordingHost::InputText(const TVtlTextInput& input, std::string& text)
+{
+    inputs.push_back(input);
+    Record(Line("input " + input.caption, input.prompt + "|" + text));
+    return Answer(inputAnswers, text);
+}
+
+bool TRecordingHost::InputDirectory(const std::string& label, bool directoriesOnly, std::string& text)
+{
+    Record(Line(directoriesOnly ? "dir" : "dir+files", label + "|" + text));
+    return Answer(dirAnswers, text);
+}
+
+bool TRecordingHost::SelectDirectory(std::string& dir)
+{
+    Record(Line("select", dir));
+    return Answer(selectAnswers, dir);
+}
+
+int TRecordingHost::ShowSplash(const TVtlSplash& s)
+{
+    splashes.push_back(s);
+    Record(Line("splash " + s.caption, s.text));
+    if (splash.open) return -1;
+    splash = TFakeSplash{true, -1, s.text, std::max(0, s.textLeft), std::max(0, s.textTop), s.buttons};
+    return 0;
+}
+
+int TRecordingHost::CloseSplash()
+{
+    if (!splash.open) return -1;
+    splash = TFakeSplash{};
+    return 0;
+}
+
+bool TRecordingHost::SplashMessage(std::string& text, int& left, int& top)
+{
+    if (!splash.open) return false;
+    text = splash.text;
+    left = splash.left;
+    top = splash.top;
+    return true;
+}
+
+void TRecordingHost::SetSplashMessage(const std::string& text, int left, int top)
+{
+    if (!splash.open) return;
+    splash.text = text;
+    splash.left = std::max(0, left);
+    splash.top = std::max(0, top);
+}
+
+int TRecordingHost::SplashButtonText(int button, std::string& text)
+{
+    if (!splash.open) return -1;
+    if (button < 1 || button > 5) return -2;
+    if (button > static_cast<int>(splash.buttons.size())) return -3;
+    text = splash.buttons[static_cast<std::size_t>(button - 1)];
+    return 0;
+}
+
+int TRecordingHost::SetSplashButtonText(int button, const std::string& text)
+{
+    std::string old;
+    int r = SplashButtonText(button, old);
+    if (r == 0) splash.buttons[static_cast<std::size_t>(button - 1)] = text;
+    return r;
+}
+
+bool TRecordingHost::InputFolder(const std::string& title, const std::string& initial, std::string& folder)
+{
+    Record(Line("folder " + title, initial));
+    return Answer(folderAnswers, folder);
+}
+
+bool TRecordingHost::InputFont(TVtlFont& font)
+{
+    Record(Line("font", font.name + " " + std::to_string(font.size)));
+    if (fontAnswers.empty() || !fontAnswers.front()) {
+        if (!fontAnswers.empty()) fontAnswers.pop_front();
+        return false;
+    }
+    font = *fontAnswers.front();
+    fontAnswers.pop_front();
+    return true;
+}
+
+bool TRecordingHost::AskNetworkPassword(const std::string& path)
+{
+    Record(Line("password", path));
+    if (passwordAnswers.empty()) return false;
+    bool ok = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return ok;
+}
+
+int TRecordingHost::ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys)
+{
+    Record(Line("popup " + std::to_string(x) + "," + std::to_string(y) + (autoHotKeys ? " auto" : ""), lines));
+    if (popupAnswers.empty()) return -1;
+    int a = popupAnswers.front();
+    popupAnswers.pop_front();
+    return a;
 }

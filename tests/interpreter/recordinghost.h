@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,64 @@ public:
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
     TPaneOps& Pane(int window) override { return window == 2 ? pane2 : pane1; }
+
+    // --- the ready-made dialogs: settings kept, dialogs recorded as lines
+    // ("[menu title] items", "[input caption] prompt", "[dir] label",
+    // "[select] dir", "[viewer caption] text", "[splash caption] text") and
+    // answered from these queues (empty: cancelled, or 0 for menus).
+    TVtlFont fonts[3] = {{"ＭＳ Ｐゴシック", 11}, {"ＭＳ ゴシック", 11}, {"ＭＳ Ｐゴシック", 11}};
+    TVtlPlacement placements[2];
+    bool oneKeyMenu = false;
+    std::vector<TVtlMenu> menus;
+    std::deque<int> menuAnswers;
+    std::vector<TVtlTextInput> inputs;
+    std::deque<std::optional<std::string>> inputAnswers, dirAnswers, selectAnswers;
+    std::vector<TVtlSplash> splashes;
+    struct TFakeSplash {
+        bool open = false;
+        int state = -2;
+        std::string text;
+        int left = 0, top = 0;
+        std::vector<std::string> buttons;
+    } splash;
+
+    TVtlFont DialogFont(TVtlFontOf which) override { return fonts[which]; }
+    void SetDialogFont(TVtlFontOf which, const TVtlFont& font) override { fonts[which] = font; }
+    TVtlPlacement DialogPlacement(bool textViewer) override { return placements[textViewer ? 1 : 0]; }
+    void SetDialogPlacement(bool textViewer, const TVtlPlacement& rule) override { placements[textViewer ? 1 : 0] = rule; }
+    bool OneKeyMenu() override { return oneKeyMenu; }
+    void SetOneKeyMenu(bool on) override { oneKeyMenu = on; }
+    int ShowMenu(const TVtlMenu& menu) override;
+    void ShowTextViewer(const std::string& caption, const std::string& text, int clientWidth, int clientHeight) override;
+    bool InputText(const TVtlTextInput& input, std::string& text) override;
+    bool InputDirectory(const std::string& label, bool directoriesOnly, std::string& text) override;
+    bool SelectDirectory(std::string& dir) override;
+    void ShowDirectoryError(const std::string& text) override { Record(Line("dir error", text)); }
+    int ShowSplash(const TVtlSplash& s) override;
+    int CloseSplash() override;
+    int SplashState() override { return splash.open ? splash.state : -2; }
+    void ClearSplashState() override
+    {
+        if (splash.open) splash.state = -1;
+    }
+    bool SplashMessage(std::string& text, int& left, int& top) override;
+    void SetSplashMessage(const std::string& text, int left, int top) override;
+    int SplashButtonText(int button, std::string& text) override;
+    int SetSplashButtonText(int button, const std::string& text) override;
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::deque<std::optional<TVtlFont>> fontAnswers;
+    bool InputFolder(const std::string& title, const std::string& initial, std::string& folder) override;
+    bool InputFont(TVtlFont& font) override;
+    void ShowAbout() override { Record(Line("about", "")); }
+    // Answers of the password steps (false when empty); the cache the
+    // directory checks see.
+    std::deque<bool> passwordAnswers;
+    const TNetResourceNames* netResources = nullptr;
+    bool AskNetworkPassword(const std::string& path) override;
+    // Answer of the pop-up menus (-1 when empty).
+    std::deque<int> popupAnswers;
+    int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
+    const TNetResourceNames* NetResources() override { return netResources; }
 
 private:
     void Record(const std::string& line);

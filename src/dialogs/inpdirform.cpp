@@ -1,0 +1,174 @@
+#include "dialogs/inpdirform.h"
+
+#include <algorithm>
+
+#include "dialogs/dialogmetrics.h"
+#include "dialogs/seldirform.h"
+#include "platform/ui/application.h"
+
+namespace {
+constexpr int kOkId = 501, kCancelId = 502, kConnectId = 503, kDisconnectId = 504, kRefreshId = 505, kDriveId = 510;
+}
+
+std::vector<std::string> HistoryLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+TComboCompletion::TComboCompletion(TComboBox& combo, int flags, const TNetCompletionSource* net)
+    : combo_(combo), flags_(flags), comp_(net)
+{
+    combo_.OnTabKey = [this](bool backwards) { Press(backwards); };
+}
+
+void TComboCompletion::Press(bool backwards)
+{
+    std::string text = combo_.Text();
+    if (text != shown_ || shown_.empty()) prefix_ = text;
+    std::string next = comp_.Complete(prefix_, flags_, !backwards);
+    if (next.empty()) return;
+    shown_ = next;
+    combo_.SetText(next);
+    combo_.SelectEnd();
+}
+
+TInpDirForm::TInpDirForm(const TInpDirSpec& spec, HWND owner, TDirNetwork& network)
+    : spec_(spec), network_(network), font_(spec.fontName, spec.fontSize)
+{
+    Create(kInpDirFormClass, "Directoryの入力", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
+    HFONT f = font_.Handle();
+    SetFont(f, false);
+    bool yes = spec_.buttonStyle == 1;
+    std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>" : "接続(&N)>>",
+                                         "切断(&D)>>", "更新(&U)>>"};
+    TButtonSize b = StandardButtonSize(f, captions);
+    int driveW = std::max(CaptionWidth(f, "W") + 10, b.height);
+    int cw = std::max(26 * driveW + 16, 5 * (b.width + 8) + 8);
+    TTextSize t = MeasureText(f, spec_.label, cw - 16);
+    int y = 8;
+    label_.Create(this, spec_.label, SS_LEFT | SS_NOPREFIX);
+    label_.SetFont(f, false);
+    label_.SetBounds(8, y, cw - 16, t.height);
+    y += t.height + 4;
+    combo_.Create(this);
+    combo_.SetFont(f, false);
+    combo_.SetBounds(8, y, cw - 16, 200);
+    combo_.SetItems(HistoryLines(spec_.history));
+    combo_.SetText(spec_.text);
+    y += combo_.Height() + 8;
+    for (int i = 0; i < 26; ++i) {
+        TButton& d = drives_[static_cast<std::size_t>(i)];
+        d.Create(this, std::string(1, static_cast<char>('A' + i)), kDriveId + i);
+        d.SetFont(f, false);
+        d.SetBounds(8 + i * driveW, y, driveW, b.height);
+        d.OnClick = [this, i] {
+            result_ = std::string(1, static_cast<char>('A' + i)) + ":";
+            ModalResult = IDOK;
+        };
+    }
+    UpdateDrives(GetLogicalDrives());
+    y += b.height + 8;
+    TButton* row[] = {&ok_, &cancel_, &connect_, &disconnect_, &refresh_};
+    int ids[] = {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId};
+    std::vector<int> lefts = SpreadButtons(cw, 5, b.width);
+    for (int i = 0; i < 5; ++i) {
+        row[i]->Create(this, captions[static_cast<std::size_t>(i)], ids[i], i == 0);
+        row[i]->SetFont(f, false);
+        row[i]->SetBounds(lefts[static_cast<std::size_t>(i)], y, b.width, b.height);
+    }
+    ok_.OnClick = [this] { Confirm(); };
+    cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
+    connect_.OnClick = [this] { NetworkAction(network_.Connect(Handle())); };
+    disconnect_.OnClick = [this] { NetworkAction(network_.Disconnect(Handle())); };
+    refresh_.OnClick = [this] { NetworkAction(0); };
+    completion_ = std::make_unique<TComboCompletion>(
+        combo_, spec_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers);
+    int ch = y + b.height + 8;
+    SIZE outer = OuterSize(Handle(), cw, ch);
+    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &o);
+    POINT at = CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
+    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetDialogKeys(true);
+    SetActiveControl(&combo_);
+}
+
+void TInpDirForm::UpdateDrives(DWORD present)
+{
+    for (int i = 0; i < 26; ++i) {
+        TButton& d = drives_[static_cast<std::size_t>(i)];
+        bool on = (present >> i) & 1;
+        d.SetText(on ? std::string(1, static_cast<char>('A' + i)) : "");
+        EnableWindow(d.Handle(), on);
+    }
+}
+
+void TInpDirForm::NetworkAction(int code)
+{
+    if (code == 0) {
+        network_.Refresh();
+        UpdateDrives(GetLogicalDrives());
+        return;
+    }
+    std::string text = NetworkErrorText(code);
+    if (!text.empty()) MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TInpDirForm::Confirm()
+{
+    std::string text = combo_.Text();
+    if (!text.empty()) {
+        result_ = text;
+        ModalResult = IDOK;
+        return;
+    }
+    // Nothing typed: choose it in the directory chooser.
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    TSelDirSpec sel;
+    sel.directory = cwd;
+    sel.buttonStyle = spec_.buttonStyle;
+    sel.history = spec_.history;
+    TSelDirForm chooser(sel, Handle(), network_);
+    std::string chosen;
+    if (chooser.Execute(chosen)) {
+        result_ = chosen;
+        ModalResult = IDOK;
+    }
+}
+
+LRESULT TInpDirForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == DM_GETDEFID) {
+        for (TButton* b : {&cancel_, &connect_, &disconnect_, &refresh_})
+            if (b->Focused()) return MAKELONG(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
+        for (int i = 0; i < 26; ++i)
+            if (drives_[static_cast<std::size_t>(i)].Focused()) return MAKELONG(kDriveId + i, DC_HASDEFID);
+        return MAKELONG(kOkId, DC_HASDEFID);
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0 && combo_.DroppedDown()) {
+        combo_.SetDroppedDown(false);  // Escape closes the drop-down first
+        return 0;
+    }
+    return TForm::WndProc(message, wParam, lParam);
+}
+
+bool TInpDirForm::Execute(std::string& text)
+{
+    result_.clear();
+    if (ShowModal() != IDOK) return false;
+    text = result_;
+    return true;
+}

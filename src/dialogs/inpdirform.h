@@ -1,0 +1,73 @@
+#pragma once
+// The directory input dialog: a label, a combo box with the directory
+// history and name completion, a row of drive buttons, and the network
+// buttons. An empty text opens the directory chooser.
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "dialogs/dirnetwork.h"
+#include "dialogs/filenamecomp.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+
+struct TInpDirSpec {
+    std::string label, text;
+    bool directoriesOnly = false;
+    int buttonStyle = 0;
+    std::string history;  // one entry per line
+    std::string fontName = "ＭＳ Ｐゴシック";
+    int fontSize = 11;
+};
+
+// Splits a history text into its lines (CR LF or LF; empty lines dropped).
+std::vector<std::string> HistoryLines(const std::string& text);
+
+// The completion key in a combo box: cycles through the candidates of the
+// prefix typed before the first press.
+class TComboCompletion {
+public:
+    TComboCompletion(TComboBox& combo, int flags, const TNetCompletionSource* net = nullptr);
+
+private:
+    void Press(bool backwards);
+    TComboBox& combo_;
+    int flags_;
+    TFilenameComp comp_;
+    std::string prefix_, shown_;
+};
+
+class TInpDirForm : public TForm {
+public:
+    TInpDirForm(const TInpDirSpec& spec, HWND owner, TDirNetwork& network = SystemDirNetwork());
+    bool Execute(std::string& text);
+
+    TComboBox& Combo() { return combo_; }
+    TButton& DriveButton(int i) { return drives_[static_cast<std::size_t>(i)]; }
+    TButton& OkButton() { return ok_; }
+    TButton& CancelButton() { return cancel_; }
+    // Drive letters present (bit 0 = A:); tests may narrow them.
+    void UpdateDrives(DWORD present);
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Confirm();
+    void NetworkAction(int code);
+    TInpDirSpec spec_;
+    TDirNetwork& network_;
+    TFont font_;
+    TLabel label_;
+    TComboBox combo_;
+    TButton ok_, cancel_, connect_, disconnect_, refresh_;
+    std::array<TButton, 26> drives_;
+    std::unique_ptr<TComboCompletion> completion_;
+    std::string result_;
+};
+
+constexpr const char* kInpDirFormClass = "TInpDirForm";

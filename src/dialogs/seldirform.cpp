@@ -1,0 +1,222 @@
+#include "dialogs/seldirform.h"
+
+#include <algorithm>
+
+#include "dialogs/dialogmetrics.h"
+#include "panes/pathutils.h"
+#include "platform/sjis.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+constexpr int kOkId = 601, kCancelId = 602, kConnectId = 603, kDisconnectId = 604, kRefreshId = 605;
+
+std::string DriveText(char letter)
+{
+    std::string root = std::string(1, letter) + ":\\";
+    char label[MAX_PATH + 1] = {};
+    TCriticalErrorsOff quiet;
+    if (!GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0))
+        return root + " - Not Ready";
+    return root + " [" + label + "]";
+}
+
+bool IsDirectory(const std::string& path)
+{
+    TCriticalErrorsOff quiet;
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string WithSlash(const std::string& p) { return !p.empty() && SjisLastChar(p) == "\\" ? p : p + "\\"; }
+
+}  // namespace
+
+std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow)
+{
+    std::vector<TDirRow> rows{{kDriveListItem, ""}};
+    currentRow = 0;
+    if (current.empty() || current.size() < 2 || current[1] != ':') {
+        for (int i = 0; i < 26; ++i)
+            if ((drives >> i) & 1) {
+                char letter = static_cast<char>('A' + i);
+                rows.push_back({DriveText(letter), std::string(1, letter) + ":\\"});
+            }
+        return rows;
+    }
+    std::string root = std::string(1, AsciiUpper(current[0])) + ":\\";
+    rows.push_back({DriveText(root[0]), root});
+    currentRow = 1;
+    // The way down; a level that is gone ends it.
+    std::string path = root;
+    int depth = 1;
+    for (const std::string& part : SjisSplit(current.size() > 3 ? current.substr(3) : "", '\\')) {
+        if (part.empty()) continue;
+        std::string next = WithSlash(path) + part;
+        if (!IsDirectory(next)) break;
+        path = next;
+        rows.push_back({std::string(static_cast<std::size_t>(depth) * 2, ' ') + part, path});
+        currentRow = static_cast<int>(rows.size()) - 1;
+        ++depth;
+    }
+    TCriticalErrorsOff quiet;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((WithSlash(path) + "*.*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        std::vector<std::string> subs;
+        do {
+            std::string name = fd.cFileName;
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+            if (!showHidden && (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) continue;
+            subs.push_back(name);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        std::sort(subs.begin(), subs.end(), [](const std::string& a, const std::string& b) {
+            return SjisUpperCase(a) < SjisUpperCase(b);
+        });
+        for (const std::string& s : subs)
+            rows.push_back({std::string(static_cast<std::size_t>(depth) * 2, ' ') + s, WithSlash(path) + s});
+    }
+    return rows;
+}
+
+TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& network)
+    : spec_(spec), network_(network), font_(spec.fontName, spec.fontSize)
+{
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    savedCwd_ = cwd;
+    Create(kSelDirFormClass, "Directoryの選択", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
+    HFONT f = font_.Handle();
+    SetFont(f, false);
+    bool yes = spec_.buttonStyle == 1;
+    std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>>" : "接続(&N)>>>",
+                                         "切断(&D)>>>", "更新(&U)>>>"};
+    TButtonSize b = StandardButtonSize(f, captions);
+    int cw = std::max(5 * (b.width + 8) + 8, 360);
+    int listH = FontPixelHeight(f) * 16;
+    list_.Create(this);
+    list_.SetFont(f, false);
+    list_.SetBounds(8, 8, cw - 16, listH);
+    int y = 8 + listH + 8;
+    combo_.Create(this);
+    combo_.SetFont(f, false);
+    combo_.SetBounds(8, y, cw - 16, 200);
+    combo_.SetItems(HistoryLines(spec_.history));
+    y += combo_.Height() + 8;
+    TButton* row[] = {&ok_, &cancel_, &connect_, &disconnect_, &refresh_};
+    int ids[] = {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId};
+    std::vector<int> lefts = SpreadButtons(cw, 5, b.width);
+    for (int i = 0; i < 5; ++i) {
+        row[i]->Create(this, captions[static_cast<std::size_t>(i)], ids[i], i == 0);
+        row[i]->SetFont(f, false);
+        row[i]->SetBounds(lefts[static_cast<std::size_t>(i)], y, b.width, b.height);
+    }
+    ok_.OnClick = [this] { TryOk(); };
+    cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
+    connect_.OnClick = [this] { NetworkAction(network_.Connect(Handle())); };
+    disconnect_.OnClick = [this] { NetworkAction(network_.Disconnect(Handle())); };
+    refresh_.OnClick = [this] { NetworkAction(0); };
+    list_.OnChange = [this] {
+        if (!filling_) ChooseRow(list_.ItemIndex());
+    };
+    // Shift+double-click takes the directory at once.
+    list_.OnDblClick = [this] {
+        if (GetKeyState(VK_SHIFT) < 0) TryOk();
+    };
+    combo_.OnChange = [this] {
+        std::string text = combo_.Text();
+        if (!filling_ && IsDirectory(text)) Fill(text);
+    };
+    combo_.OnEditKey = [this](WPARAM key) {
+        if (key == VK_UP && GetKeyState(VK_CONTROL) < 0 && !combo_.DroppedDown()) {
+            combo_.SetText(spec_.directory);  // Ctrl+Up: back to where it started
+            combo_.SelectEnd();
+            return true;
+        }
+        return false;
+    };
+    completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers);
+    Fill(IsDirectory(spec_.directory) ? spec_.directory : std::string());
+    combo_.SetText(spec_.directory);
+    int ch = y + b.height + 8;
+    SIZE outer = OuterSize(Handle(), cw, ch);
+    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &o);
+    POINT at = CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
+    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetDialogKeys(true);
+    SetActiveControl(&combo_);
+}
+
+TSelDirForm::~TSelDirForm() { SetCurrentDirectoryA(savedCwd_.c_str()); }
+
+void TSelDirForm::Fill(const std::string& path)
+{
+    filling_ = true;
+    int current = 0;
+    rows_ = DirectoryRows(path, spec_.showHidden, GetLogicalDrives(), current);
+    std::vector<std::string> texts;
+    for (const TDirRow& r : rows_) texts.push_back(r.text);
+    list_.SetItems(texts);
+    list_.SetItemIndex(current);
+    filling_ = false;
+}
+
+void TSelDirForm::ChooseRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    std::string path = rows_[static_cast<std::size_t>(row)].path;
+    Fill(path);
+    filling_ = true;
+    combo_.SetText(path);
+    filling_ = false;
+}
+
+void TSelDirForm::TryOk()
+{
+    std::string text = combo_.Text();
+    if (text == "\\\\" || IsDirectory(text)) ModalResult = IDOK;
+}
+
+void TSelDirForm::NetworkAction(int code)
+{
+    if (code == 0) {
+        network_.Refresh();
+        Fill(combo_.Text());
+        return;
+    }
+    std::string text = NetworkErrorText(code);
+    if (!text.empty()) MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+LRESULT TSelDirForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == DM_GETDEFID) {
+        for (TButton* b : {&cancel_, &connect_, &disconnect_, &refresh_})
+            if (b->Focused()) return MAKELONG(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
+        return MAKELONG(kOkId, DC_HASDEFID);
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == kOkId && GetFocus() == combo_.EditHandle()) {
+        // Enter in the combo box: any path on an existing, ready drive.
+        if (combo_.DroppedDown()) {
+            combo_.SetDroppedDown(false);
+            combo_.SelectEnd();
+            return 0;
+        }
+        std::string text = combo_.Text();
+        if (!text.empty() && (text.rfind("\\\\", 0) == 0 || (text.size() >= 2 && text[1] == ':' &&
+                                                            IsDirectory(std::string(1, text[0]) + ":\\")))) {
+            ModalResult = IDOK;
+        }
+        return 0;
+    }
+    return TForm::WndProc(message, wParam, lParam);
+}
+
+bool TSelDirForm::Execute(std::string& dir)
+{
+    if (ShowModal() != IDOK) return false;
+    dir = combo_.Text();
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The directory chooser: the drive list or the way down to the current
+// directory and its subdirectories, a combo box with the history, and the
+// network buttons.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/dirnetwork.h"
+#include "dialogs/inpdirform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/listbox.h"
+
+struct TSelDirSpec {
+    std::string directory;
+    int buttonStyle = 0;
+    std::string history;
+    bool showHidden = false;
+    std::string fontName = "ＭＳ Ｐゴシック";
+    int fontSize = 11;
+};
+
+// One row of the list: what it shows and the path it stands for ("" for
+// the drive list).
+struct TDirRow {
+    std::string text, path;
+};
+constexpr const char* kDriveListItem = "<< DriveList >>";
+// The rows for a current path: the drive list entry, then the drive, the
+// directories on the way down and the subdirectories; with an empty path
+// every drive. A level that no longer exists ends the walk there.
+std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow);
+
+class TSelDirForm : public TForm {
+public:
+    TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& network = SystemDirNetwork());
+    ~TSelDirForm() override;
+    bool Execute(std::string& dir);
+
+    TListBox& List() { return list_; }
+    TComboBox& Combo() { return combo_; }
+    const std::vector<TDirRow>& Rows() const { return rows_; }
+    // Makes a row current: the list is rebuilt around it.
+    void ChooseRow(int row);
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Fill(const std::string& path);
+    void TryOk();
+    void NetworkAction(int code);
+    TSelDirSpec spec_;
+    TDirNetwork& network_;
+    TFont font_;
+    TListBox list_;
+    TComboBox combo_;
+    TButton ok_, cancel_, connect_, disconnect_, refresh_;
+    std::vector<TDirRow> rows_;
+    std::unique_ptr<TComboCompletion> completion_;
+    std::string savedCwd_;
+    bool filling_ = false;
+};
+
+constexpr const char* kSelDirFormClass = "TSelDirForm";
