@@ -3,12 +3,15 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include "dialogs/baseform.h"
 #include "dialogs/inpdirform.h"
 #include "dialogs/menuform.h"
 #include "dialogs/msgform.h"
 #include "dialogs/paninputform.h"
 #include "dialogs/popupmenu.h"
+#include "dialogs/reginpform.h"
 #include "dialogs/seldirform.h"
+#include "dialogs/setlistforms.h"
 #include "dialogs/textviewform.h"
 #include "panes/pathutils.h"
 #include "platform/ui/application.h"
@@ -222,3 +225,15 @@ int TStdDialogs::ShowPopupMenu(const std::string& lines, int x, int y, bool)
 {
     return TrackPopupLines(owner_, lines, x, y);
 }
+
+int TStdDialogs::ShowUserDialog(TUserDialog& dialog) { return ShowUserDialogForm(dialog, owner_); }
+
+bool TStdDialogs::AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                                 bool& dirsToo)
+{
+    return AskMarkPatternForm(owner_, prompt, history, ButtonStyle, pattern, dirsToo);
+}
+
+bool TStdDialogs::EditSortSet(TSortSet& set) { return EditSortSetForm(owner_, ButtonStyle, set); }
+
+bool TStdDialogs::EditViewItems(TViewItems& items) { return EditViewItemsForm(owner_, ButtonStyle, items); }

@@ -71,6 +71,13 @@ public:
     bool AskNetworkPassword(const std::string& path) override;
     const TNetResourceNames* NetResources() override { return NetNames; }
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
+
+    // The #DLG dialogs, the marking pattern and the pane settings editors.
+    int ShowUserDialog(TUserDialog& dialog) override;
+    bool AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
+                        bool& dirsToo) override;
+    bool EditSortSet(TSortSet& set) override;
+    bool EditViewItems(TViewItems& items) override;
     // The network as the password steps reach it, and its resource cache
     // (given by the network layer when there is one).
     TNetAccess* NetAccess = &SystemNetAccess();
