@@ -11,9 +11,43 @@
 #include <string>
 #include <vector>
 
+#include "fileops/copybuffer.h"
+#include "fileops/fileopsession.h"
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "panes/panestate.h"
+
+// File operations recorded as one line each instead of run:
+// "[CopyFiles] list|...> dest start=1 buttons=0 ..." (see Describe).
+class TRecordedFileOps : public TFileOps, public TVtlFileOps {
+public:
+    explicit TRecordedFileOps(std::function<void(const std::string&)> record) : record_(std::move(record)) {}
+    static std::string Describe(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                                bool startAtOnce, const TFileOpOpt& opt);
+
+    TFileOpShared shared;
+    TFileOpSettings settings;
+    bool protectDustBox = true;
+
+    void CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle, bool startAtOnce,
+                   const TFileOpOpt& opt) override;
+    void MoveFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                   const TFileOpOpt& opt) override;
+    void DeleteFiles(const std::vector<std::string>& list, int buttonStyle, const TFileOpOpt& opt) override;
+    void ChangeAttrDate(const std::vector<std::string>& list, int buttonStyle, bool startAtOnce,
+                        const TFileOpOpt& opt) override;
+    void SetCopyBufSize(int n) override { shared.buffer.SetSize(n); }
+    int GetCopyBufSize() const override { return shared.buffer.Size(); }
+
+    TFileOps& Operations() override { return *this; }
+    TFileOpShared& Shared() override { return shared; }
+    TFileOpSettings& Settings() override { return settings; }
+    bool ProtectDustBox() override { return protectDustBox; }
+    void SetProtectDustBox(bool on) override { protectDustBox = on; }
+
+private:
+    std::function<void(const std::string&)> record_;
+};
 
 class TRecordingHost : public TVtlHost,
                        public TVtlDialogs,
@@ -43,6 +77,7 @@ public:
     TPaneState pane1, pane2;
     int activeWindow = 1;
     TSharedHistories histories;
+    TRecordedFileOps fileOps{[this](const std::string& line) { Record(line); }};
 
     void ProcessMessages() override
     {
@@ -58,6 +93,7 @@ public:
     void UnloadImagePlugins() override { runEnds.push_back("plugins"); }
     void UnloadArchiverLibrary(int library) override { runEnds.push_back("archiver " + std::to_string(library)); }
     void AfterRun() override { runEnds.push_back("after"); }
+    TVtlFileOps& FileOps() override { return fileOps; }
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
