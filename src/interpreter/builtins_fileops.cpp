@@ -3,6 +3,7 @@
 // in #_RESULT, and the engine's flags and settings.
 #include <windows.h>
 #include <winioctl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -99,6 +100,31 @@ void MaskDelete(TKeySrc& vtl, TInitDatas& rec)
     if (list.empty()) return;
     Ops(vtl).Operations().DeleteFiles(list, ButtonStyle(vtl), opt);
 }
+
+// The shell's own copy or move with undo of the path list into the
+// directory; missing paths are left out before, so that the shell has
+// nothing to complain about them.
+void ShellOperation(TKeySrc& vtl, TInitDatas& rec, UINT func)
+{
+    std::string text = vtl.ReadStr(rec);
+    std::string dest = vtl.ReadStr(rec);
+    std::vector<std::string> list = PathList(vtl, text);
+    if (list.empty()) return;
+    std::wstring from;
+    for (const std::string& path : list) from += SjisToWide(path) + L'\0';
+    from += L'\0';
+    std::wstring to = SjisToWide(ExpandPath(dest)) + L'\0';
+    to += L'\0';
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = func;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = FOF_ALLOWUNDO;
+    SHFileOperationW(&op);
+}
+
+void ShellCopy(TKeySrc& vtl, TInitDatas& rec) { ShellOperation(vtl, rec, FO_COPY); }
+void ShellMove(TKeySrc& vtl, TInitDatas& rec) { ShellOperation(vtl, rec, FO_MOVE); }
 
 // --- direct operations on one path ---
 
@@ -357,6 +383,8 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("MaskCopy"), MaskCopy);
     t.SetProcedure(ProcId("MaskMove"), MaskMove);
     t.SetProcedure(ProcId("MaskDelete"), MaskDelete);
+    t.SetProcedure(ProcId("ShellCopy"), ShellCopy);
+    t.SetProcedure(ProcId("ShellMove"), ShellMove);
 
     t.SetProcedure(ProcId("Copy"), Copy);
     t.SetProcedure(ProcId("Move"), Move);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <string>
 #include <vector>
@@ -155,6 +156,11 @@ const TFileCase kCases[] = {
      "[CopyFiles] @a.txt|@b.txt > @d\\ start=1 buttons=0\r\n[MoveFiles] @b.txt > @d\\ start=0 buttons=0\r\n"
      "[DeleteFiles] @a.txt start=0 buttons=0\r\n",
      {"a.txt=", "b.txt="}},
+    {"TheShellsCopyAndMove",
+     {"a.txt=A", "b.txt=B", "to\\", "moved\\"},
+     "ShellCopy('@a.txt' + $_CRLF + '@gone.txt' + $_CRLF + '@b.txt', '@to'); ShellMove('@a.txt', '@moved');",
+     "",
+     {"to\\a.txt=A", "to\\b.txt=B", "a.txt!", "moved\\a.txt=A", "b.txt=B"}},
     {"MaskedOperationsCarryTheirFilter",
      {"a.txt="},
      "MaskCopy('@a.txt', '@', '*.bak', '*.txt', 0, 1, 0); MaskMove('@a.txt', '@', '', 'a.*', 1, 0);"
@@ -176,6 +182,25 @@ const TFileCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileBuiltins, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TFileCase>& i) { return std::string(i.param.name); });
+
+// A file of 5 GiB, sparse so that it costs no disk: its size in full, and
+// a whole read that this process cannot hold fails instead of shortening.
+TEST_F(FileBuiltins, FilesBeyondFourGigabytes)
+{
+    HANDLE h = CreateFileA(dir.File("big.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD got = 0;
+    DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &got, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = 5LL << 30;
+    const bool sized = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    CloseHandle(h);
+    if (!sized) GTEST_SKIP() << "no room for a sparse 5 GiB file here";
+    EXPECT_EQ(CompileAndRun(Program("GetFileSize(#n, '@big.bin'); ShowN(); $s = 'kept'; ReadTextFile($s, '@big.bin', -1);"
+                                    " ShowR(); Show($s); ReadTextFileEx($s, '@big.bin', 2, 5368709118); ShowR();"
+                                    " LengthStr(#n, $s); ShowN();")),
+              "[n] 5368709120\r\n[r] 8\r\n[out] kept\r\n[r] 0\r\n[n] 2\r\n");
+}
 
 // The recycle bin is a path on a drive root; the test makes one on the
 // prefix's C: drive and removes it again.
