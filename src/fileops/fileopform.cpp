@@ -198,6 +198,13 @@ void TFileOpForm::StartOperation()
     SendMessageA(bar_.Handle(), PBM_SETPOS, 0, 0);
     pumpGate_.Reset();
     TFileOpEngine engine(fs_, prompts_, *this, shared_, settings_);
+    // An unexpected failure leaves the dialog in its running phase with OK
+    // disabled; then its close box must still close it.
+    struct TRunning {
+        bool& on;
+        explicit TRunning(bool& b) : on(b) { on = true; }
+        ~TRunning() { on = false; }
+    } running(running_);
     const TFileOpSession::TReaction r = session_.RunOperation(engine);
     SetRunningLabelsVisible(false);
     for (TLabel* l : {&fromCaption_, &toCaption_, &source_, &dest_}) l->SetText("");
@@ -248,7 +255,7 @@ LRESULT TFileOpForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CLOSE:
         // While it runs the close box asks to stop, like Cancel.
-        if (session_.Phase() == TFileOpSession::phRunning) {
+        if (running_) {
             Press(TFileOpSession::btCancel, false);
             return 0;
         }

@@ -83,4 +83,5 @@ private:
     TButton ok_, cancel_;
     TTimeGate pumpGate_{0.03};
     int lastResult_ = 0;
+    bool running_ = false;  // inside the engine's run
 };

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,42 @@ TEST_F(ProgressDialog, CancelWhileRunningStopsBetweenFiles)
     for (int i = 0; i < 5; ++i)
         if (GetFileAttributesA(dir.File("to\\f" + std::to_string(i) + ".txt").c_str()) != INVALID_FILE_ATTRIBUTES) ++copied;
     EXPECT_LT(copied, 5);
+}
+
+// A file system whose first look at an entry fails in a way the engine
+// does not expect.
+class TBrokenFileSystem : public TWinFileSystem {
+public:
+    DWORD Attributes(const std::string&, DWORD&) override { throw std::runtime_error("壊れたファイルシステム"); }
+};
+
+TEST(ProgressDialogFailure, AnUnexpectedErrorIsReportedAndTheCloseBoxStillCloses)
+{
+    TTempDir dir;
+    WriteBytes(dir.File("a.txt"), "alpha");
+    TFileOpShared shared;
+    TFileOpSettings settings;
+    ScriptedPrompts prompts;
+    TBrokenFileSystem fs;
+    TFileOpForm form(shared, settings, nullptr, &fs, &prompts);
+    std::vector<std::string> reports;
+    SetErrorReport([&](const std::string& m) { reports.push_back(m); });
+    bool okDisabled = false;
+    TDriver driver(form.Handle());
+    driver.Then([&] { form.OkButton().SetFocus(); });
+    driver.Then([] { Key(VK_RETURN); });
+    driver.Then([&] {
+        okDisabled = !IsWindowEnabled(form.OkButton().Handle());
+        PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    });
+    driver.Start(form);
+    form.DeleteFiles({dir.File("a.txt")}, 0, TFileOpOpt{});
+    SetErrorReport(nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("壊れたファイルシステム"), std::string::npos);
+    EXPECT_TRUE(okDisabled);
+    EXPECT_EQ(form.LastModalResult(), IDCANCEL);
+    EXPECT_EQ(ReadBytes(dir.File("a.txt")), "alpha");
 }
 
 }  // namespace
