@@ -149,6 +149,11 @@ const TFileCase kCases[] = {
      "[r] 0\r\n[out] 2001/02/03 04:05:06\r\n[r] -1\r\n[r] -1\r\n[out] 2001/02/03 04:05:06.000\r\n[r] 0\r\n"
      "[out] 2002/02/02 02:02:02\r\n[r] 2\r\n",
      {}},
+    {"VolumeLabelOfAPathsDrive",
+     {},
+     "$s = 'kept'; GetVolumeName($s, '@'); ShowR(); $s = 'kept'; GetVolumeName($s, 'Q:\\none'); Show($s);",
+     "[r] 0\r\n[out] kept\r\n",
+     {}},
     {"InteractiveOperationsHandTheExistingPathsToTheEngine",
      {"a.txt=", "b.txt=", "d\\"},
      "CopyEx2('@a.txt' + $_CRLF + '@gone.txt' + $_CRLF + '@d\\..\\b.txt', '@d', 1);"
