@@ -149,6 +149,13 @@ const TFileCase kCases[] = {
      "[r] 0\r\n[out] 2001/02/03 04:05:06\r\n[r] -1\r\n[r] -1\r\n[out] 2001/02/03 04:05:06.000\r\n[r] 0\r\n"
      "[out] 2002/02/02 02:02:02\r\n[r] 2\r\n",
      {}},
+    {"TemporaryFileCreationTimeAndCompression",
+     {"a.txt=1"},
+     "MakeTempFilename($s); ShowR(); GetFileSize(#n, $s); ShowN(); Delete($s); ShowR();"
+     " GetCRDT($s, '@a.txt'); ShowR(); LengthStr(#n, $s); ShowN(); GetACDTEx($s, '@a.txt'); LengthStr(#n, $s); ShowN();"
+     " #n = 5; GetCompressedAttr(#n, '@a.txt'); ShowN();",
+     "[r] 0\r\n[n] 0\r\n[r] 0\r\n[r] 0\r\n[n] 19\r\n[n] 23\r\n[n] 0\r\n",
+     {}},
     {"VolumeLabelOfAPathsDrive",
      {},
      "$s = 'kept'; GetVolumeName($s, '@'); ShowR(); $s = 'kept'; GetVolumeName($s, 'Q:\\none'); Show($s);",
