@@ -11,6 +11,7 @@
 #include "fileops/directops.h"
 #include "fileops/fileopsession.h"
 #include "fileops/pathlist.h"
+#include "fileops/shortcut.h"
 #include "interpreter/keysrc.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
@@ -344,6 +345,43 @@ void GetVolumeName(TKeySrc& vtl, TInitDatas& rec)
     if (ok) vtl.WriteStrVar(target, WideToSjis(label), rec);
 }
 
+// --- shortcut files ---
+
+// S S S N: target, description, working directory, shell folder code.
+void MakeShortcut(TKeySrc& vtl, TInitDatas& rec)
+{
+    std::string target = vtl.ReadStr(rec);
+    std::string description = vtl.ReadStr(rec);
+    std::string workDir = vtl.ReadStr(rec);
+    const std::int64_t place = vtl.ReadNum(rec);
+    const bool ok = CreateShortcut(target, description, workDir,
+                                   place == spPrograms || place == spStartup || place == spStartMenu
+                                       ? static_cast<int>(place)
+                                       : spDesktop);
+    rec.Result = ok ? 0 : 1;
+}
+
+// S S S S: the same in the folder given (empty: the current directory).
+void MakeShortcutEx(TKeySrc& vtl, TInitDatas& rec)
+{
+    std::string target = vtl.ReadStr(rec);
+    std::string description = vtl.ReadStr(rec);
+    std::string workDir = vtl.ReadStr(rec);
+    std::string folder = vtl.ReadStr(rec);
+    if (folder.empty()) {
+        char cur[MAX_PATH + 1] = {};
+        GetCurrentDirectoryA(sizeof cur, cur);
+        folder = cur;
+    }
+    rec.Result = CreateShortcut(target, description, workDir, spDesktop, folder) ? 0 : 1;
+}
+
+void LnkToOrgFile(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVarRef target = vtl.ReadStrRef(rec);
+    vtl.WriteStrVar(target, ResolveShortcut(vtl.ReadStr(rec)), rec);
+}
+
 // --- the engine's flags and settings ---
 
 void GetProtectDustBox(TKeySrc& vtl, TInitDatas& rec)
@@ -414,6 +452,9 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("ListUpDir"), ListUpDirOne);
     t.SetProcedure(ProcId("ListUpDirEx"), ListUpDirDeep);
     t.SetProcedure(ProcId("GetVolumeName"), GetVolumeName);
+    t.SetProcedure(ProcId("MakeShortcut"), MakeShortcut);
+    t.SetProcedure(ProcId("MakeShortcutEx"), MakeShortcutEx);
+    t.SetProcedure(ProcId("LnkToOrgFile"), LnkToOrgFile);
 
     t.SetProcedure(ProcId("GetProtectDustBox"), GetProtectDustBox);
     t.SetProcedure(ProcId("SetProtectDustBox"), SetProtectDustBox);

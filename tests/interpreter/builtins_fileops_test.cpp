@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <winioctl.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -156,6 +157,13 @@ const TFileCase kCases[] = {
      " #n = 5; GetCompressedAttr(#n, '@a.txt'); ShowN();",
      "[r] 0\r\n[n] 0\r\n[r] 0\r\n[r] 0\r\n[n] 19\r\n[n] 23\r\n[n] 0\r\n",
      {}},
+    {"ShortcutsInAFolderAndTheirTargets",
+     {"表ソ.txt=x", "links\\"},
+     "MakeShortcutEx('@表ソ.txt', '説明', '@', '@links\\'); ShowR(); LnkToOrgFile($s, '@links\\表ソ.txt.lnk'); Show($s);"
+     " $s = 'kept'; LnkToOrgFile($s, '@表ソ.txt'); Show('[' + $s + ']');"
+     " MakeShortcutEx('@表ソ.txt', '', '', '@none\\deeper'); ShowR();",
+     "[r] 0\r\n[out] @表ソ.txt\r\n[out] []\r\n[r] 1\r\n",
+     {}},
     {"VolumeLabelOfAPathsDrive",
      {},
      "$s = 'kept'; GetVolumeName($s, '@'); ShowR(); $s = 'kept'; GetVolumeName($s, 'Q:\\none'); Show($s);",
@@ -212,6 +220,21 @@ TEST_F(FileBuiltins, FilesBeyondFourGigabytes)
                                     " ShowR(); Show($s); ReadTextFileEx($s, '@big.bin', 2, 5368709118); ShowR();"
                                     " LengthStr(#n, $s); ShowN();")),
               "[n] 5368709120\r\n[r] 8\r\n[out] kept\r\n[r] 0\r\n[n] 2\r\n");
+}
+
+// A shortcut on the desktop by its code is named for the desktop; it is
+// removed again.
+TEST_F(FileBuiltins, ShortcutOnTheDesktop)
+{
+    WriteBytes(dir.File("app.exe"), "MZ");
+    char desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
+    const std::string lnk = std::string(desktop) + "\\app.exeへのｼｮｰﾄｶｯﾄ.lnk";
+    DeleteFileA(lnk.c_str());
+    EXPECT_EQ(CompileAndRun(Program("MakeShortcut('@app.exe', 'アプリ', '@', 7); ShowR();")), "[r] 0\r\n");
+    EXPECT_NE(GetFileAttributesA(lnk.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(CompileAndRun(Program("LnkToOrgFile($s, '" + lnk + "'); Show($s);")), "[out] " + Dir() + "app.exe\r\n");
+    DeleteFileA(lnk.c_str());
 }
 
 // The recycle bin is a path on a drive root; the test makes one on the
