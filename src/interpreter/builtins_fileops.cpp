@@ -323,7 +323,8 @@ void ListUpDirTo(TKeySrc& vtl, TInitDatas& rec, bool withDepth)
     std::string dir = vtl.ReadStr(rec);
     const std::int64_t depth = withDepth ? vtl.ReadNum(rec) : 1;
     long result = 0;
-    std::string text = ListUpDir(dir, depth > 0x7fffffff ? 0 : static_cast<int>(depth), result);
+    // A depth beyond 32 bits is as good as none.
+    std::string text = ListUpDir(dir, depth <= 0 || depth > INT32_MAX ? 0 : static_cast<int>(depth), result);
     rec.Result = result;
     vtl.WriteStrVar(target, std::move(text), rec);
 }
