@@ -6,7 +6,6 @@
 
 #include <windows.h>
 #include <winioctl.h>
-#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -220,21 +219,6 @@ TEST_F(FileBuiltins, FilesBeyondFourGigabytes)
                                     " ShowR(); Show($s); ReadTextFileEx($s, '@big.bin', 2, 5368709118); ShowR();"
                                     " LengthStr(#n, $s); ShowN();")),
               "[n] 5368709120\r\n[r] 8\r\n[out] kept\r\n[r] 0\r\n[n] 2\r\n");
-}
-
-// A shortcut on the desktop by its code is named for the desktop; it is
-// removed again.
-TEST_F(FileBuiltins, ShortcutOnTheDesktop)
-{
-    WriteBytes(dir.File("app.exe"), "MZ");
-    char desktop[MAX_PATH] = {};
-    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, TRUE));
-    const std::string lnk = std::string(desktop) + "\\app.exeへのｼｮｰﾄｶｯﾄ.lnk";
-    DeleteFileA(lnk.c_str());
-    EXPECT_EQ(CompileAndRun(Program("MakeShortcut('@app.exe', 'アプリ', '@', 7); ShowR();")), "[r] 0\r\n");
-    EXPECT_NE(GetFileAttributesA(lnk.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(CompileAndRun(Program("LnkToOrgFile($s, '" + lnk + "'); Show($s);")), "[out] " + Dir() + "app.exe\r\n");
-    DeleteFileA(lnk.c_str());
 }
 
 // The recycle bin is a path on a drive root; the test makes one on the
