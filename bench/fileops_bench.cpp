@@ -2,7 +2,9 @@
 // over the same files in the same run (medians):
 //   one 512 MB file: the engine's copy against CopyFileW;
 //   10,000 files of 4 KB in 100 folders: the engine's tree copy against a
-//   bare loop of CreateDirectoryW and CopyFileW.
+//   bare loop of CreateDirectoryW and CopyFileW, and the same copy through
+//   the progress dialog (started at once, closed when done), whose labels
+//   and bar are the only extra cost.
 // Usage: fileops_bench [megabytes] [runs]
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 
 #include "benchutil.h"
 #include "fileops/fileopengine.h"
+#include "fileops/fileopform.h"
 #include "platform/textcase.h"
 
 namespace {
@@ -72,6 +75,20 @@ bool EngineCopy(const std::string& source, const std::string& destDir)
     static TFileOpSettings settings;
     TFileOpEngine engine(fs, prompts, sink, shared, settings);
     return engine.Run(fmCopy, {source}, destDir, {}).kind == TFileOpResult::Done;
+}
+
+// The copy as the program runs it: the one dialog, started at once and
+// closing by itself.
+bool DialogCopy(const std::string& source, const std::string& destDir)
+{
+    static TFileOpShared shared;
+    static TFileOpSettings settings;
+    static TNoPrompts prompts;
+    static TWinFileSystem fs;
+    static TFileOpForm form(shared, settings, nullptr, &fs, &prompts);
+    shared.quietFileOpEnd = true;
+    form.CopyFiles({source}, destDir, 0, true, TFileOpOpt{});
+    return form.LastModalResult() == IDOK;
 }
 
 }  // namespace
@@ -151,7 +168,7 @@ int main(int argc, char** argv)
         const std::wstring sysTree = wroot + L"\\systree";
         const std::string engineDir = root + "\\enginetree";
         const std::wstring wEngineDir = SjisToWide(engineDir);
-        std::vector<double> sys, eng, redraws;
+        std::vector<double> sys, eng, dlg, redraws;
         for (int r = 0; r < runs; ++r) {
             RemoveTreeW(sysTree);
             double t0 = BenchSeconds();
@@ -173,14 +190,23 @@ int main(int argc, char** argv)
             eng.push_back(BenchSeconds() - t0);
             redraws.push_back(sink.shows / eng.back());
             RemoveTreeW(wEngineDir);
+
+            CreateDirectoryW(wEngineDir.c_str(), nullptr);
+            t0 = BenchSeconds();
+            if (!DialogCopy(root + "\\tree", engineDir + "\\")) std::printf("dialog copy failed\n");
+            dlg.push_back(BenchSeconds() - t0);
+            RemoveTreeW(wEngineDir);
         }
         std::sort(sys.begin(), sys.end());
         std::sort(eng.begin(), eng.end());
-        const double s = sys[sys.size() / 2], e = eng[eng.size() / 2];
+        std::sort(dlg.begin(), dlg.end());
+        const double s = sys[sys.size() / 2], e = eng[eng.size() / 2], d = dlg[dlg.size() / 2];
         std::printf("10,000 files of 4 KB in 100 folders, median of %d runs:\n", runs);
         std::printf("  CreateDirectoryW + CopyFileW  %.3f s (%.0f files/s)\n", s, 10000 / s);
         std::printf("  engine                        %.3f s (%.0f files/s)\n", e, 10000 / e);
+        std::printf("  through the progress dialog   %.3f s (%.0f files/s)\n", d, 10000 / d);
         std::printf("  engine / bare loop speed: %.1f %%\n", 100.0 * s / e);
+        std::printf("  dialog / bare loop speed: %.1f %%\n", 100.0 * s / d);
         std::sort(redraws.begin(), redraws.end());
         std::printf("  progress redraws of the engine: %.1f per second (median)\n", redraws[redraws.size() / 2]);
     }

@@ -1,5 +1,7 @@
 #include "fileops/directops.h"
 
+#include <new>
+
 #include <windows.h>
 
 #include <vector>
@@ -174,7 +176,19 @@ long ReadTextFile(std::string_view path, std::int64_t offset, std::int64_t count
     }
     std::int64_t left = size.QuadPart > at.QuadPart ? size.QuadPart - at.QuadPart : 0;
     if (count >= 0 && count < left) left = count;
-    std::string bytes(static_cast<std::size_t>(left), '\0');
+    // More than a string of this process can hold is an error, never a
+    // silently shortened text.
+    std::string bytes;
+    if (left > static_cast<std::int64_t>(std::min<std::size_t>(bytes.max_size(), 0x7FFFFFFF))) {
+        CloseHandle(h);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    try {
+        bytes.assign(static_cast<std::size_t>(left), '\0');
+    } catch (const std::bad_alloc&) {
+        CloseHandle(h);
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;

@@ -84,7 +84,7 @@ bool TTimeGate::Open()
 
 // --- Name filter -----------------------------------------------------------
 
-TNameFilter::TNameFilter(const TFileOpOpt& opt)
+TFileOpNameFilter::TFileOpNameFilter(const TFileOpOpt& opt)
 {
     const std::string* patterns[2] = {&opt.ExcludePattern, &opt.IncludePattern};
     for (int i = 0; i < 2; ++i) {
@@ -105,15 +105,15 @@ TNameFilter::TNameFilter(const TFileOpOpt& opt)
     active_ = hasExclude_ || hasInclude_;
 }
 
-TNameFilter::~TNameFilter() = default;
+TFileOpNameFilter::~TFileOpNameFilter() = default;
 
-bool TNameFilter::Matches(int which, const std::string& name) const
+bool TFileOpNameFilter::Matches(int which, const std::string& name) const
 {
     if (regex_[which]) return regex_[which]->Match(name).Found();
     return mask_[which]->Match(name);
 }
 
-bool TNameFilter::Pass(const std::string& name) const
+bool TFileOpNameFilter::Pass(const std::string& name) const
 {
     if (!active_) return true;
     if (!hasExclude_) return Matches(1, name);
@@ -162,7 +162,7 @@ TFileOpResult TFileOpEngine::Run(TFileOpMode mode, const std::vector<std::string
         opt_.IncludePattern.clear();
     }
     try {
-        filter_ = std::make_unique<TNameFilter>(opt_);
+        filter_ = std::make_unique<TFileOpNameFilter>(opt_);
     } catch (const std::exception& e) {
         // A pattern that does not compile ends the operation before it starts.
         result.kind = TFileOpResult::PatternError;

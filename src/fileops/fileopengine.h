@@ -25,10 +25,10 @@ class TOruMaskList;
 
 // The two name patterns of an operation, compiled before any file is
 // touched. Construction raises EOruMatchError or EAWKStrError.
-class TNameFilter {
+class TFileOpNameFilter {
 public:
-    explicit TNameFilter(const TFileOpOpt& opt);
-    ~TNameFilter();
+    explicit TFileOpNameFilter(const TFileOpOpt& opt);
+    ~TFileOpNameFilter();
     bool Active() const { return active_; }
     bool Pass(const std::string& name) const;
 
@@ -119,7 +119,7 @@ private:
 
     TFileOpMode mode_ = fmCopy;
     TFileOpOpt opt_;
-    std::unique_ptr<TNameFilter> filter_;
+    std::unique_ptr<TFileOpNameFilter> filter_;
     TTimeGate redraw_{0.05};
     std::string shownSource_, shownTarget_;
     int position_ = 0;

@@ -53,6 +53,7 @@ public:
 
     TFileOpMode Mode() const { return mode_; }
     TPhase Phase() const { return phase_; }
+    const std::vector<std::string>& List() const { return list_; }
     std::string Caption() const { return FileOpCaption(mode_); }
     std::string Question() const { return FileOpQuestion(mode_, static_cast<int>(list_.size())); }
     // "to " and the destination (copy and move; empty otherwise).

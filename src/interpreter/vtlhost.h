@@ -8,10 +8,9 @@
 // - pane builtins (cursor, directory, list, marks) through TVtlPanes: the
 //   pane model of window 1 or 2 (TPaneOps), and the pane control's own
 //   operations added here as the pane control grows them;
-// - file-operation builtins through a part interface of their own, added
-//   to TVtlHost when that subsystem exists (copying, moving, deleting with
-//   its progress and confirmations), so that logic tests can stand in for
-//   the file system;
+// - file-operation builtins through TVtlFileOps (copying, moving, deleting
+//   with its progress and confirmations), so that logic tests can stand in
+//   for the engine;
 // - dialog builtins (input boxes, menus, user #DLG dialogs) through
 //   TVtlDialogs, which shows them modally over the main window and gives
 //   back the answer; the interpreter never creates a window itself.
@@ -31,6 +30,9 @@
 
 class TPaneOps;
 class TNetResourceNames;
+class TFileOps;
+struct TFileOpShared;
+struct TFileOpSettings;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -284,6 +286,20 @@ public:
     virtual TTextHit Find(int window, TFindFrom from) = 0;
 };
 
+// The file operations as the builtins reach them: the engine with its
+// dialog and prompts, its one-shot flags, the prompts' settings, and the
+// recycle-bin protection.
+class TVtlFileOps {
+public:
+    virtual ~TVtlFileOps() = default;
+    // Each operation returns when its dialog has closed.
+    virtual TFileOps& Operations() = 0;
+    virtual TFileOpShared& Shared() = 0;
+    virtual TFileOpSettings& Settings() = 0;
+    virtual bool ProtectDustBox() = 0;
+    virtual void SetProtectDustBox(bool on) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -311,4 +327,5 @@ public:
     // The panes' text views; none until the main window provides them
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
+    virtual TVtlFileOps& FileOps() = 0;
 };

@@ -259,3 +259,39 @@ int TRecordingHost::ShowPopupMenu(const std::string& lines, int x, int y, bool a
     popupAnswers.pop_front();
     return a;
 }
+
+std::string TRecordedFileOps::Describe(const std::vector<std::string>& list, const std::string& destDir,
+                                       int buttonStyle, bool startAtOnce, const TFileOpOpt& opt)
+{
+    std::string s;
+    for (std::size_t i = 0; i < list.size(); ++i) s += (i ? "|" : "") + list[i];
+    if (!destDir.empty()) s += " > " + destDir;
+    s += " start=" + std::to_string(startAtOnce) + " buttons=" + std::to_string(buttonStyle);
+    if (!opt.ExcludePattern.empty() || !opt.IncludePattern.empty() || opt.MatchFlag || opt.UseRegExp)
+        s += " exclude=" + opt.ExcludePattern + " include=" + opt.IncludePattern +
+             " match=" + std::to_string(opt.MatchFlag) + " regexp=" + std::to_string(opt.UseRegExp);
+    return s;
+}
+
+void TRecordedFileOps::CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                                 bool startAtOnce, const TFileOpOpt& opt)
+{
+    record_(TRecordingHost::Line("CopyFiles", Describe(list, destDir, buttonStyle, startAtOnce, opt)));
+}
+
+void TRecordedFileOps::MoveFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                                 const TFileOpOpt& opt)
+{
+    record_(TRecordingHost::Line("MoveFiles", Describe(list, destDir, buttonStyle, false, opt)));
+}
+
+void TRecordedFileOps::DeleteFiles(const std::vector<std::string>& list, int buttonStyle, const TFileOpOpt& opt)
+{
+    record_(TRecordingHost::Line("DeleteFiles", Describe(list, "", buttonStyle, false, opt)));
+}
+
+void TRecordedFileOps::ChangeAttrDate(const std::vector<std::string>& list, int buttonStyle, bool startAtOnce,
+                                      const TFileOpOpt& opt)
+{
+    record_(TRecordingHost::Line("ChangeAttrDate", Describe(list, "", buttonStyle, startAtOnce, opt)));
+}

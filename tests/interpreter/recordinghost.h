@@ -12,9 +12,43 @@
 #include <string>
 #include <vector>
 
+#include "fileops/copybuffer.h"
+#include "fileops/fileopsession.h"
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "panes/panestate.h"
+
+// File operations recorded as one line each instead of run:
+// "[CopyFiles] list|...> dest start=1 buttons=0 ..." (see Describe).
+class TRecordedFileOps : public TFileOps, public TVtlFileOps {
+public:
+    explicit TRecordedFileOps(std::function<void(const std::string&)> record) : record_(std::move(record)) {}
+    static std::string Describe(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                                bool startAtOnce, const TFileOpOpt& opt);
+
+    TFileOpShared shared;
+    TFileOpSettings settings;
+    bool protectDustBox = true;
+
+    void CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle, bool startAtOnce,
+                   const TFileOpOpt& opt) override;
+    void MoveFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
+                   const TFileOpOpt& opt) override;
+    void DeleteFiles(const std::vector<std::string>& list, int buttonStyle, const TFileOpOpt& opt) override;
+    void ChangeAttrDate(const std::vector<std::string>& list, int buttonStyle, bool startAtOnce,
+                        const TFileOpOpt& opt) override;
+    void SetCopyBufSize(int n) override { shared.buffer.SetSize(n); }
+    int GetCopyBufSize() const override { return shared.buffer.Size(); }
+
+    TFileOps& Operations() override { return *this; }
+    TFileOpShared& Shared() override { return shared; }
+    TFileOpSettings& Settings() override { return settings; }
+    bool ProtectDustBox() override { return protectDustBox; }
+    void SetProtectDustBox(bool on) override { protectDustBox = on; }
+
+private:
+    std::function<void(const std::string&)> record_;
+};
 
 class TRecordingHost : public TVtlHost,
                        public TVtlDialogs,
@@ -57,6 +91,7 @@ public:
     // editors: the edited setting's text; empty or none cancels.
     std::deque<std::string> patternAnswers;
     std::deque<std::string> settingAnswers;
+    TRecordedFileOps fileOps{[this](const std::string& line) { Record(line); }};
 
     void ProcessMessages() override
     {
@@ -79,6 +114,7 @@ public:
     // The panes' text views, when a test provides them.
     TVtlTextViews* textViews = nullptr;
     TVtlTextViews* TextViews() override { return textViews; }
+    TVtlFileOps& FileOps() override { return fileOps; }
 
     TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
     void ShowSimpleMessage(const std::string& text) override { Record(Line("Velkano", text)); }
