@@ -28,10 +28,53 @@ bool UnshowableName(const TFindData& fd)
     return SjisFind(fd.fileName, "?") != std::string_view::npos || (fd.fromWide && fd.fileName.size() > MAX_PATH);
 }
 
+std::int64_t AsInt(const FILETIME& ft)
+{
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
+
+// The system turns a file time into local time by the bias in force now,
+// whatever the file's date. Asked once a second per thread instead of three
+// times per entry, which is a good part of reading a large directory.
+std::int64_t LocalBias()
+{
+    thread_local bool known = false;
+    thread_local DWORD askedAt = 0;
+    thread_local std::int64_t bias = 0;
+    const DWORD now = GetTickCount();
+    if (!known || now - askedAt > 1000) {
+        FILETIME utc, local;
+        GetSystemTimeAsFileTime(&utc);
+        if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+        bias = AsInt(local) - AsInt(utc);
+        askedAt = now;
+        known = true;
+    }
+    return bias;
+}
+
+// FileTimeToDateTime, with the bias asked as above and the date-time
+// computed straight from the count of milliseconds (the system's calendar
+// split and the encoding from fields give the same value).
+TDateTime FoundTime(const FILETIME& ft, TDateTime fallback)
+{
+    constexpr std::int64_t kMsPerDay = 86400000;
+    constexpr std::int64_t kDaysFrom1601To1899 = 109205;      // 1601-01-01 to 1899-12-30
+    constexpr std::int64_t kLastMs = 2958466LL * kMsPerDay - 1;  // 9999-12-31 23:59:59.999
+    if (ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) return fallback;
+    const std::int64_t value = AsInt(ft) + LocalBias();
+    if (value < 0) return fallback;
+    const std::int64_t ms = value / 10000 - kDaysFrom1601To1899 * kMsPerDay;
+    if (ms > kLastMs) return fallback;
+    const std::int64_t day = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    const double t = static_cast<double>(ms - day * kMsPerDay) / static_cast<double>(kMsPerDay);
+    return day >= 0 ? static_cast<double>(day) + t : static_cast<double>(day) - t;
+}
+
 TDateTime OptionalTime(const FILETIME& ft)
 {
     if (ft.dwLowDateTime == 0 || ft.dwHighDateTime == 0) return 0;
-    return FileTimeToDateTime(ft, 0);
+    return FoundTime(ft, 0);
 }
 
 }  // namespace
@@ -119,10 +162,11 @@ TFileInfo MakeFoundEntry(const TFindData& fd, std::int32_t listIndex)
     if (!e.IsDirectory()) e.Size = static_cast<std::int64_t>((std::uint64_t{fd.sizeHigh} << 32) | fd.sizeLow);
     bool useShort = UnshowableName(fd) && !fd.alternateName.empty();
     e.SetFileName(useShort ? fd.alternateName : fd.fileName);
+    e.Unshowable = !useShort && UnshowableName(fd);
     e.SetShortName(SjisUpperCase(fd.alternateName.empty() ? e.FileName() : fd.alternateName));
     e.IsCurDir = e.FileName() == ".";
     e.IsParentDir = e.FileName() == "..";
-    e.LastWriteTime = FileTimeToDateTime(fd.lastWriteTime, kDefaultLastWriteTime);
+    e.LastWriteTime = FoundTime(fd.lastWriteTime, kDefaultLastWriteTime);
     e.CreationTime = OptionalTime(fd.creationTime);
     e.LastAccessTime = OptionalTime(fd.lastAccessTime);
     return e;

@@ -79,6 +79,9 @@ public:
     std::int64_t Size = 0;
     TDateTime CreationTime = 0, LastAccessTime = 0, LastWriteTime = kDefaultLastWriteTime;
     bool IsCurDir = false, IsParentDir = false, IsServer = false, IsShare = false, IsDrive = false, Marked = false;
+    // The name has a character the code page cannot show ("?" in its place)
+    // and there was no short name to list instead: FileName names no file.
+    bool Unshowable = false;
     std::string Method;
     std::int64_t CompSize = 0;
     std::uint32_t CRC = 0;

@@ -1,5 +1,6 @@
 // The marking operations of a pane and the keeping of marks over a reload.
 #include "panes/markstore.h"
+#include "panes/namefilter.h"
 #include "panes/panestate.h"
 #include "platform/orumask.h"
 #include "platform/sjis.h"
@@ -83,7 +84,7 @@ void TPaneState::MarkAllFiles()
 void TPaneState::RestoreFilterMatcher()
 {
     try {
-        filterMatcher_.SetPattern(SjisLowerCase(defaultMask_));
+        filterMatcher_.SetPattern(CaseFoldedPattern(defaultMask_));
     } catch (const EAWKStrError&) {
         // An invalid default mask keeps the matcher's last pattern; every
         // reading compiles the filter afresh anyway.
@@ -114,7 +115,7 @@ void TPaneState::MarkMatching(std::string_view pattern, bool exact, bool dirsToo
         try {
             // Lower-casing steps over double-byte characters: a trail byte
             // that looks like a capital letter stays as it is.
-            filterMatcher_.SetPattern(exact ? std::string(pattern) : SjisLowerCase(pattern));
+            filterMatcher_.SetPattern(exact ? std::string(pattern) : CaseFoldedPattern(pattern));
             for (int i = 0; i < entries_.Count(); ++i) {
                 const TFileInfo& e = entries_[i];
                 apply(i, filterMatcher_.Match(exact ? e.FileName() : e.LowerName()).Found());

@@ -35,6 +35,23 @@ void TPaneState::SetLocation(std::string panePath, int arcType, std::string arcI
     arcTypeName_ = std::move(arcTypeName);
 }
 
+void TPaneState::EnterLocation(std::string panePath, const TViewItems& items, const TSortSet& sortSet, int arcType,
+                               std::string arcInnerPath)
+{
+    panePath_ = std::move(panePath);
+    arcType_ = arcType;
+    arcInnerPath_ = std::move(arcInnerPath);
+    if (arcType == 0) arcTypeName_.clear();
+    cust_.SORTSETS = sortSet;
+    sortSet_ = sortSet;
+    currentMask_ = defaultMask_;
+    currentAttrMasks_ = defaultAttrMasks_;
+    const bool newLook = !SameViewItems(items, viewItems_);
+    cust_.VIEWITEMS = items;
+    viewItems_ = items;
+    if (newLook) LookChanged();
+}
+
 std::string TPaneState::DirPathWithSlash() const
 {
     return panePath_.empty() ? std::string() : SjisIncludeTrailingBackslash(panePath_);

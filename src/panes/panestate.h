@@ -82,6 +82,12 @@ public:
     TUBoxArcList& ArcTree() { return arcTree_; }
     const TUBoxArcList& ArcTree() const { return arcTree_; }
 
+    // Moves to a new location without reading it: the default and current
+    // sort sets become sortSet, the default and current view items become
+    // items, the current mask the default mask, the current attribute
+    // masks the default ones.
+    void EnterLocation(std::string panePath, const TViewItems& items, const TSortSet& sortSet, int arcType = 0,
+                       std::string arcInnerPath = {});
     // A new listing (a change of directory): no marks; the cursor on the
     // entry named cursorName when there is one, else on the first entry.
     void ShowListing(TListing listing, std::string_view cursorName = {});

@@ -261,7 +261,8 @@ bool IsRecycleBinPath(std::string_view path)
 {
     if (path.size() < 2) return false;
     const std::string rest = SjisUpperCase(path.substr(1));
-    for (std::string_view bin : {":\\RECYCLE.BIN", ":\\RECYCLED", ":\\RECYCLER"}) {
+    // "$RECYCLE.BIN" is the bin of current systems.
+    for (std::string_view bin : {":\\RECYCLE.BIN", ":\\$RECYCLE.BIN", ":\\RECYCLED", ":\\RECYCLER"}) {
         if (rest == bin) return true;
         if (rest.size() > bin.size() && rest.compare(0, bin.size(), bin) == 0 && rest[bin.size()] == '\\') return true;
     }

@@ -97,7 +97,8 @@ TPathStatus PathStatus(std::string_view path, const TNetResourceNames* net = nul
 std::string PathStatusMessage(TPathStatus status, std::string_view path);
 
 // --- Utilities -------------------------------------------------------------
-// "X:\RECYCLE.BIN", "X:\RECYCLED", "X:\RECYCLER" or a path inside one.
+// "X:\RECYCLE.BIN", "X:\$RECYCLE.BIN", "X:\RECYCLED", "X:\RECYCLER" or a
+// path inside one.
 bool IsRecycleBinPath(std::string_view path);
 // Creates the directory and its missing parents. An empty path raises
 // EInOutError "ディレクトリを作成できません"; false when a directory cannot

@@ -185,7 +185,7 @@ TEST(PathUtilities, IsRecycleBinPath)
         bool bin;
     };
     const TBin cases[] = {
-        {"C:\\RECYCLED", true},          {"d:\\recycler\\S-1-5\\x", true}, {"C:\\$Recycle.Bin", false},
+        {"C:\\RECYCLED", true},          {"d:\\recycler\\S-1-5\\x", true}, {"C:\\$Recycle.Bin", true},
         {"C:\\Recycle.Bin", true},       {"C:\\RECYCLEDX", false},        {"C:\\a\\RECYCLED", false},
         {"C:\\RECYCLER\\", true},        {"C:", false},                   {"", false},
     };
