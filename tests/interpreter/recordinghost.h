@@ -65,6 +65,9 @@ public:
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
     TPaneOps& Pane(int window) override { return window == 2 ? pane2 : pane1; }
+    // The pane controls of windows 1 and 2, when a test wires them.
+    TPaneControl* controls[2] = {nullptr, nullptr};
+    TPaneControl* Control(int window) override { return window == 1 || window == 2 ? controls[window - 1] : nullptr; }
 
 private:
     void Record(const std::string& line);
