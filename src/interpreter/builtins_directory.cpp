@@ -1,9 +1,11 @@
-// Changes of a pane's directory, reloads, the directory test, drives and
-// the process's current directory.
+// Changes of a pane's directory (archives included), reloads, the
+// directory test, drives, the process's current directory and the
+// file-name completion key.
 #include <windows.h>
 
 #include "interpreter/marksnapshot.h"
 #include "interpreter/panecontrolaccess.h"
+#include "panes/completekey.h"
 #include "panes/pathutils.h"
 
 namespace interpreter {
@@ -24,6 +26,20 @@ void ChDirEx(TKeySrc& vtl, TInitDatas& rec)
     const std::string items = vtl.ReadStr(rec);
     TPaneControl& pane = ActivePaneControl(vtl, ProcId("ChDirEx"));
     rec.Result = pane.ChangeDirectoryWith(path, ParseSortSet(sortSet), ParseViewItems(items)) ? 1 : 0;
+}
+
+// Type first, window last; a window other than 1 and 2 opens nothing.
+void SetArchive(TKeySrc& vtl, TInitDatas& rec)
+{
+    const int arcType = vtl.ReadInt(rec);
+    const std::string archive = vtl.ReadStr(rec);
+    const std::string inner = vtl.ReadStr(rec);
+    const int window = vtl.ReadInt(rec);
+    if (window != 1 && window != 2) {
+        rec.Result = 0;
+        return;
+    }
+    rec.Result = PaneControl(vtl, window, ProcId("SetArchive")).OpenArchive(archive, inner, arcType) ? 1 : 0;
 }
 
 void ChArcDir(TKeySrc& vtl, TInitDatas& rec)
@@ -117,10 +133,26 @@ void DriveType(TKeySrc& vtl, TInitDatas& rec)
     vtl.WriteNumVar(target, rec, type);
 }
 
+void GetFilenameCompleteKey(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVarRef key = vtl.ReadNumRef(rec), modifiers = vtl.ReadNumRef(rec);
+    vtl.WriteNumVar(key, rec, FilenameCompleteKey().key);
+    vtl.WriteNumVar(modifiers, rec, FilenameCompleteKey().modifiers);
+}
+
+// Bits other than Alt, Ctrl and Shift are dropped.
+void SetFilenameCompleteKey(TKeySrc& vtl, TInitDatas& rec)
+{
+    const int key = vtl.ReadInt(rec);
+    const int modifiers = vtl.ReadInt(rec);
+    FilenameCompleteKey() = TCompleteKey{key, modifiers & (kCompleteAlt | kCompleteCtrl | kCompleteShift)};
+}
+
 void Register(TDispatchTables& t)
 {
     t.SetProcedure(ProcId("ChDir"), ChDir);
     t.SetProcedure(ProcId("ChDirEx"), ChDirEx);
+    t.SetProcedure(ProcId("SetArchive"), SetArchive);
     t.SetProcedure(ProcId("ChArcDir"), ChArcDir);
     t.SetProcedure(ProcId("CheckDir"), CheckDir);
     t.SetProcedure(ProcId("Update"), Update);
@@ -129,8 +161,8 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("GetCurDir"), CurDir);
     t.SetProcedure(ProcId("GetDriveList"), GetDriveList);
     t.SetProcedure(ProcId("GetDriveType"), DriveType);
-    // SetArchive waits for the archiver libraries of the running program,
-    // the completion key for the main window's input handling.
+    t.SetProcedure(ProcId("GetFilenameCompleteKey"), GetFilenameCompleteKey);
+    t.SetProcedure(ProcId("SetFilenameCompleteKey"), SetFilenameCompleteKey);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -45,6 +45,10 @@ public:
     // the user already; false then.
     virtual bool ChangeDirectory(std::string_view path) = 0;
     virtual bool ChangeDirectoryWith(std::string_view path, const TSortSet& sortSet, const TViewItems& items) = 0;
+    // Opens an archive of the type (1 LZH ... 10 ISO) at its directory
+    // innerPath, through the archiver library of that type; false (shown)
+    // when the library cannot be used or the archive cannot be read.
+    virtual bool OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType) = 0;
     // A directory of the archive the pane shows; false when the pane shows
     // none or the directory is not in it.
     virtual bool ChangeArchiveDir(std::string_view innerPath) = 0;

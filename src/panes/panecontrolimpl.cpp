@@ -140,6 +140,13 @@ bool TPaneControlImpl::ChangeDirectoryWith(std::string_view path, const TSortSet
     return Changed(directory_.ChangePaneDirectory(CompleteName(path), focused, items, sortSet));
 }
 
+bool TPaneControlImpl::OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType)
+{
+    if (archivePath.empty()) return false;
+    return Changed(directory_.OpenArchive(CompleteName(archivePath), innerPath, arcType, pane_.CustData().SORTSETS,
+                                          pane_.CustData().VIEWITEMS));
+}
+
 bool TPaneControlImpl::ChangeArchiveDir(std::string_view innerPath)
 {
     if (pane_.ArcType() == 0) return false;

@@ -60,6 +60,7 @@ public:
 
     bool ChangeDirectory(std::string_view path) override;
     bool ChangeDirectoryWith(std::string_view path, const TSortSet& sortSet, const TViewItems& items) override;
+    bool OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType) override;
     bool ChangeArchiveDir(std::string_view innerPath) override;
     bool Reload() override;
     int CheckDirectory(std::string_view name) const override;

@@ -40,6 +40,17 @@ void SetTimes(const std::string& path, WORD year, WORD month, WORD day, WORD hou
     CloseHandle(h);
 }
 
+// The system's text for a library that is not there, as a message line.
+std::string LibraryMissing()
+{
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_MOD_NOT_FOUND, 0, text,
+                   sizeof text, nullptr);
+    std::string s = text;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
 class PaneBuiltinsEndToEnd : public ::testing::Test {
 protected:
     TTempDir dir;
@@ -245,7 +256,11 @@ TEST_F(PaneBuiltinsEndToEnd, SearchGeometryDirectoryTestsAndWindowNumbers)
             "  GetDriveType(#n, 'C:\\'); Say('fixed', #n);\r\n"
             "  Update(3);\r\n"
             "}\r\n"
-            "#KEY F07 { SetArchive(2, 'a.zip', '', 1); }\r\n");
+            "#KEY F07 {\r\n"
+            "  SetArchive(2, 'a.zip', '', 3); Say('archive 3', #_RESULT);\r\n"
+            "  SetArchive(2, 'a.zip', '', 1); Say('archive', #_RESULT);\r\n"
+            "  ChArcDir(1, 'x'); Say('arc 1', #_RESULT);\r\n"
+            "}\r\n");
     EXPECT_EQ(Run("--dir 1 " + Quoted(root) + " --dir 2 " + Quoted(root) +
                   " --geometry 1 2 2 --key F01 --key F02 --key F03 --key F04 --key F05 --key F06 --key F07"),
               "[out] ^s 2\r\n"
@@ -271,6 +286,9 @@ TEST_F(PaneBuiltinsEndToEnd, SearchGeometryDirectoryTestsAndWindowNumbers)
               "[out] nodiv 3 0\r\n[out] nodiv 2 1\r\n[out] arc 0 0\r\n[out] arc 1 0\r\n[out] update 1\r\n"
               "[drives] C\r\n[out] fixed 3\r\n"
               "[Velkano] 文法エラー\\n窓の指定が不正です : 3\r\n"
-              // Not built yet: it needs the archiver libraries of the running program.
-              "[Velkano] 文法エラー\\n未定義の手続き文 : 00920300\r\n");
+              // Without the library the pane stays as it was.
+              "[out] archive 3 0\r\n"
+              "[Velkano] UNZIP32.DLLをロードできません\\n" + LibraryMissing() + "\r\n"
+              "[out] archive 0\r\n"
+              "[out] arc 1 0\r\n");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "interpreter/vtlfixture.h"
+#include "panes/completekey.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
@@ -75,8 +76,6 @@ TEST_F(PaneBuiltins, WithoutAPaneControlTheBuiltinsThatNeedOneAreUndefined)
         {"SetNoDivDirExt", ProcId("SetNoDivDirExt"), Call("SetNoDivDirExt", {Num(1), Num(1)})},
         {"IncrementalSearch", ProcId("IncrementalSearch"), Call("IncrementalSearch", {Str("a"), Num(0)})},
         {"SetArchive", ProcId("SetArchive"), Call("SetArchive", {Num(2), Str("a.zip"), Str(""), Num(1)})},
-        {"GetFilenameCompleteKey", ProcId("GetFilenameCompleteKey"), Call("GetFilenameCompleteKey", {GN(0), GN(1)})},
-        {"SetFilenameCompleteKey", ProcId("SetFilenameCompleteKey"), Call("SetFilenameCompleteKey", {Num(0), Num(0)})},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run({c.call}), Lines{GrammarError("未定義の手続き文 : " + Hex8(c.id))}) << c.name;
@@ -143,4 +142,18 @@ TEST_F(PaneBuiltins, TheMainWindowsPartsThroughItsHooks)
     // The view shown in place of the list answers before the list.
     EXPECT_EQ(G(0), 1);
     EXPECT_EQ(G(1), -1);
+}
+
+TEST_F(PaneBuiltins, TheCompletionKeyKeepsOnlyAltCtrlAndShift)
+{
+    EXPECT_EQ(Run({Call("SetFilenameCompleteKey", {Num(9), Num(0xFF)}),
+                   Call("GetFilenameCompleteKey", {GN(0), GN(1)})}),
+              Lines{});
+    EXPECT_EQ(G(0), 9);
+    EXPECT_EQ(G(1), 7);
+    EXPECT_TRUE(FilenameCompleteKey().Matches(9, true, true, true));
+    EXPECT_FALSE(FilenameCompleteKey().Matches(9, true, false, true));
+    Run({Call("SetFilenameCompleteKey", {Num(0), Num(2)}), Call("GetFilenameCompleteKey", {GN(0), GN(1)})});
+    EXPECT_EQ(G(0), 0);
+    EXPECT_FALSE(FilenameCompleteKey().Matches(0, false, true, false));
 }
