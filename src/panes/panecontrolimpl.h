@@ -28,7 +28,8 @@ struct TPaneControlHooks {
     // Whether the picture or text view shown in place of the list contains
     // the point; the list is then hidden.
     std::function<bool(POINT)> viewContains;
-    // Whether the list is shown at all (the pane may be hidden).
+    // Whether the list is shown: false while the pane is hidden or a
+    // picture or text view stands in its place (no reload then either).
     std::function<bool()> listVisible;
     std::function<bool(const std::string&)> startIncrementalSearch;
     // Whether the archive shown can be read again (its library loads).

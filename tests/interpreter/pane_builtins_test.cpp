@@ -12,6 +12,9 @@
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
+#include "panes/unclistbox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "support/testsupport.h"
 
 using namespace interpreter;
@@ -156,4 +159,65 @@ TEST_F(PaneBuiltins, TheCompletionKeyKeepsOnlyAltCtrlAndShift)
     Run({Call("SetFilenameCompleteKey", {Num(0), Num(2)}), Call("GetFilenameCompleteKey", {GN(0), GN(1)})});
     EXPECT_EQ(G(0), 0);
     EXPECT_FALSE(FilenameCompleteKey().Matches(0, false, true, false));
+}
+
+// With the pane's list box in a window: rectangles and points in the
+// window's client coordinates, and a cursor that steps off the page
+// scrolls the list.
+TEST_F(PaneBuiltins, GeometryOfTheListBoxInItsWindow)
+{
+    for (int i = 0; i < 40; ++i) WriteBytes(dir.File("f" + std::to_string(100 + i) + ".txt"), "f");
+    TForm form;
+    form.Create("TVelkTestPaneControlForm", "pane");
+    TUNCListBox box;
+    box.Create(&form);
+    box.SetPaneFont("ＭＳ ゴシック", 9);
+    box.SetPane(&host.pane1);
+    TPaneControlHooks hooks;
+    hooks.mainWindow = form.Handle();
+    Wire(hooks);
+    control->SetListBox(&box);
+    form.SetBounds(0, 0, 800, 600);
+    box.SetBounds(50, 30, box.ColumnWidth() * 2 + 4, box.ItemHeight() * 5 + 4);
+    ShowWindow(form.Handle(), SW_SHOW);
+    Application().ProcessMessages();
+    const int rows = host.pane1.Rows(), page = host.pane1.Page();
+    ASSERT_EQ(rows, 5);
+    ASSERT_EQ(page, 10);
+
+    RECT item = box.ItemRect(7), r{};
+    ASSERT_TRUE(control->EntryRect(7, r));
+    POINT origin{0, 0};
+    MapWindowPoints(box.Handle(), form.Handle(), &origin, 1);
+    EXPECT_EQ(r.left, item.left + origin.x);
+    EXPECT_EQ(r.top, item.top + origin.y);
+    EXPECT_EQ(r.bottom - r.top, box.ItemHeight());
+    EXPECT_FALSE(control->EntryRect(page, r));
+
+    int index = -9;
+    EXPECT_EQ(control->HitTest(POINT{(item.left + item.right) / 2 + origin.x, item.top + 1 + origin.y}, index),
+              TPaneControl::kHitList);
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(control->HitTest(POINT{origin.x - 5, origin.y + 5}, index), TPaneControl::kHitNone);
+
+    // The last entry of the page, then one step down: a column further.
+    control->SetCursor(page - 1);
+    control->CursorDown();
+    EXPECT_EQ(control->CursorIndex(), page);
+    EXPECT_EQ(control->TopIndex(), rows);
+    control->CursorUp();
+    control->CursorUp();
+    control->CursorUp();
+    control->CursorUp();
+    control->CursorUp();
+    control->CursorUp();
+    EXPECT_EQ(control->CursorIndex(), rows - 1);
+    EXPECT_EQ(control->TopIndex(), 0);
+
+    // The builtin answers in the same coordinates.
+    EXPECT_EQ(Run({Call("GetCursorRect", {Num(7), GN(0), GN(1), GN(2), GN(2)})}), Lines{});
+    EXPECT_EQ(G(0), item.left + origin.x);
+    EXPECT_EQ(G(1), item.top + origin.y);
+    control->SetListBox(nullptr);
+    box.SetPane(nullptr);
 }
