@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "panes/panecontrol.h"
 #include "platform/format.h"
 #include "script-format/vtlname.h"
 
@@ -114,6 +115,15 @@ public:
             vtl_.running_ = false;
             vtl_.nesting_ = 0;
             vtl_.callDepth_ = 0;
+            // What the watchers saw while the program ran (its own changes
+            // to the listed directories among them) shows now.
+            for (int window = 1; window <= 2; ++window) {
+                try {
+                    if (TPaneControl* pane = vtl_.host_.Panes().Control(window)) pane->ApplyDeferredRefresh();
+                } catch (...) {
+                    vtl_.ReportFailure(std::current_exception(), &rec_);
+                }
+            }
         }
         vtl_.code_.SetPosition(resume_);
     }

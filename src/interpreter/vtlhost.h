@@ -33,6 +33,7 @@ class TNetResourceNames;
 class TFileOps;
 struct TFileOpShared;
 struct TFileOpSettings;
+class TPaneControl;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -217,6 +218,15 @@ public:
 
     TPaneOps& ActivePane() { return Pane(ActiveWindow()); }
     TPaneOps& OtherPane() { return Pane(3 - ActiveWindow()); }
+
+    // The cursor, directory and geometry operations of window 1 or 2;
+    // nullptr while the window has none wired (the builtins that need them
+    // then report themselves undefined).
+    virtual TPaneControl* Control(int window)
+    {
+        (void)window;
+        return nullptr;
+    }
 };
 
 // The histories shared by every running VELK (TSharedHistories adapts the

@@ -203,6 +203,12 @@ void TPaneDirectory::StoreVolume()
 
 TDirChange TPaneDirectory::ChangePaneDirectory(std::string_view path, bool focused)
 {
+    return ChangePaneDirectory(path, focused, pane_.CustData().VIEWITEMS, pane_.CustData().SORTSETS);
+}
+
+TDirChange TPaneDirectory::ChangePaneDirectory(std::string_view path, bool focused, const TViewItems& items,
+                                               const TSortSet& sortSet)
+{
     TDirChange r;
     const std::string expanded = ExpandPath(path);
     const TPathStatus status = PathStatus(expanded.empty() ? std::string(path) : expanded, lister_.Net());
@@ -227,7 +233,7 @@ TDirChange TPaneDirectory::ChangePaneDirectory(std::string_view path, bool focus
 
     const std::string oldPath = pane_.PanePath();
     const double start = Milliseconds();
-    r = SetDirectory(full, pane_.CustData().VIEWITEMS, pane_.CustData().SORTSETS);
+    r = SetDirectory(full, items, sortSet);
     if (options_.debugTime) {
         char text[32];
         std::snprintf(text, sizeof text, "%.0fms", Milliseconds() - start);

@@ -51,6 +51,7 @@ public:
     TPaneState& Pane() { return pane_; }
     TSpyDirThread* Watcher() { return watcher_.get(); }
     TPaneDirOptions& Options() { return options_; }
+    TDirLister& Lister() { return lister_; }
 
     // Shows a directory, the drive list or a share list with the given
     // view items and sort set; the cursor goes to the directory one came
@@ -72,6 +73,9 @@ public:
     // defaults, the process's current directory when focused, the watcher,
     // the stored volume information.
     TDirChange ChangePaneDirectory(std::string_view path, bool focused);
+    // The same with the given view items and sort set in place of the pane's.
+    TDirChange ChangePaneDirectory(std::string_view path, bool focused, const TViewItems& items,
+                                   const TSortSet& sortSet);
 
     // Message 0x900 with its parameters; active: no program runs and the
     // pane is visible and lists (no picture or text view). Reloads when

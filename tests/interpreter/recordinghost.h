@@ -127,6 +127,9 @@ public:
     bool ActivePaneDirNoExt() override { return dirNoExt; }
     int ActiveWindow() override { return activeWindow; }
     TPaneOps& Pane(int window) override { return window == 2 ? pane2 : pane1; }
+    // The pane controls of windows 1 and 2, when a test wires them.
+    TPaneControl* controls[2] = {nullptr, nullptr};
+    TPaneControl* Control(int window) override { return window == 1 || window == 2 ? controls[window - 1] : nullptr; }
 
     // --- the ready-made dialogs: settings kept, dialogs recorded as lines
     // ("[menu title] items", "[input caption] prompt", "[dir] label",

@@ -1,4 +1,5 @@
-// vtlrun FILE.KEY [--pane N FILE]... [--history NAME FILE] [--dialog ANSWER]... [--init] [--done] [--key NAME]... [--event NAME]...
+// vtlrun FILE.KEY [--pane N FILE]... [--dir N PATH]... [--geometry N ROWS COLUMNS]... [--active N]
+//        [--history NAME FILE] [--dialog ANSWER]... [--init] [--done] [--key NAME]... [--event NAME]...
 //
 // Loads a key-assign file and runs it without a main window: #INIT when no
 // run is named, otherwise the named runs in order (a key run does #PREKEY
@@ -14,11 +15,19 @@
 // Archiver libraries are found beside vtlrun.exe, as VELK's are beside it,
 // and the end of every run unloads those the run used.
 // Exits 0, 1 when the file does not load, 2 for a bad command line or pane
-// list.
+// list. --dir reads the directory PATH into window N through the directory
+// reader and gives the window its pane control (without a list box: each
+// entry is a cell of 100 x 20 pixels, window 1's list at (0, 0) and window
+// 2's at (1000, 0)); --geometry sets a window's rows and columns (1 x 1 by
+// default); --active makes window N the active pane. A directory that
+// cannot be shown is reported as a message box would be. --state N prints
+// "[pane N] cursor top count path" at that point of the sequence.
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +38,9 @@
 #include "interpreter/keysrc.h"
 #include "interpreter/panelist.h"
 #include "interpreter/recordinghost.h"
+#include "panes/dirreader.h"
+#include "panes/panecontrolimpl.h"
+#include "panes/panedirectory.h"
 #include "platform/filebytes.h"
 #include "platform/format.h"
 #include "platform/sjis.h"
@@ -61,6 +73,11 @@ int main(int argc, char** argv)
     host.echo = Print;
     host.onUnloadArchiver = [](int library) { ArcLibraries().Unload(library + 1); };
     TKeySrc vtl(host);
+    // Declared after the host: destroyed (watchers joined) before its panes.
+    TDirLister lister;
+    std::unique_ptr<TPaneDirectory> directories[2];
+    std::unique_ptr<TPaneControlImpl> controls[2];
+    auto windowOf = [](const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : 0; };
     if (!vtl.LoadKeyFile(argv[1])) return 1;
     bool ran = false;
     try {
@@ -83,6 +100,41 @@ int main(int argc, char** argv)
                 } catch (const std::invalid_argument& e) {
                     Print("vtlrun : " + file + " " + e.what());
                     return 2;
+                }
+            } else if (opt == "--state" && i + 1 < argc) {
+                const int window = windowOf(argv[++i]);
+                const TPaneState& pane = window == 2 ? host.pane2 : host.pane1;
+                const int cursor = pane.EntryCount() ? pane.ItemIndex() : -1;
+                Print("[pane " + IntToStr(window) + "] " + IntToStr(cursor) + " " + IntToStr(pane.TopIndex()) + " " +
+                      IntToStr(pane.EntryCount()) + " " + pane.PanePath());
+            } else if ((opt == "--dir" && i + 2 < argc) || (opt == "--geometry" && i + 3 < argc) ||
+                       (opt == "--active" && i + 1 < argc)) {
+                const int window = windowOf(argv[++i]);
+                if (!window) {
+                    Print("vtlrun : the window of " + opt + " is 1 or 2 : " + argv[i]);
+                    return 2;
+                }
+                TPaneState& pane = window == 1 ? host.pane1 : host.pane2;
+                if (opt == "--active") {
+                    host.activeWindow = window;
+                } else if (opt == "--geometry") {
+                    const int rows = std::atoi(argv[i + 1]), columns = std::atoi(argv[i + 2]);
+                    i += 2;
+                    pane.SetGeometry(rows, columns);
+                } else {
+                    const std::size_t w = static_cast<std::size_t>(window - 1);
+                    TPaneDirOptions options;
+                    options.setCurrentDirectory = [](const std::string&) {};
+                    directories[w] = std::make_unique<TPaneDirectory>(pane, lister, nullptr, window, options);
+                    TPaneControlHooks hooks;
+                    hooks.origin = POINT{window == 1 ? 0 : 1000, 0};
+                    hooks.cellWidth = 100;
+                    hooks.cellHeight = 20;
+                    hooks.showMessage = [&host](const std::string& text) { host.ShowSimpleMessage(text); };
+                    controls[w] = std::make_unique<TPaneControlImpl>(*directories[w], window, nullptr, hooks);
+                    host.controls[w] = controls[w].get();
+                    TDirChange change = directories[w]->ChangePaneDirectory(argv[++i], false);
+                    if (!change.message.empty()) host.ShowSimpleMessage(change.message);
                 }
             } else if (opt == "--history" && i + 2 < argc) {
                 std::string name = argv[++i];

@@ -1,0 +1,98 @@
+// Questions about the entries a pane lists: one field of an entry of
+// window 1 or 2, and the search of the active pane's names from an entry
+// onwards, round the list.
+#include "interpreter/keysrc.h"
+#include "panes/entrytext.h"
+#include "panes/paneops.h"
+#include "platform/format.h"
+#include "platform/orumask.h"
+
+namespace interpreter {
+
+namespace {
+
+// The window is checked before the index is looked at.
+template <TEntryField Field>
+void GetList(TKeySrc& vtl, TInitDatas& rec)
+{
+    const int window = vtl.ReadPaneWindow(rec);
+    TVarRef target = vtl.ReadStrRef(rec);
+    const int index = vtl.ReadInt(rec);
+    const TFileInfo* entry = vtl.Host().Panes().Pane(window).EntryAt(index);
+    if (!entry) throw EGrammer("インデックスが不正です : " + IntToStr(index));
+    vtl.WriteStrVar(target, EntryFieldText(*entry, Field), rec);
+}
+
+enum class TFindKind { Regular, Fuzzy, MaskExact, MaskText };
+
+// Direction 1 walks backwards, anything else forwards; -1 when the walk
+// comes back to the start without a match.
+template <TFindKind Kind>
+void FileFind(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVarRef target = vtl.ReadNumRef(rec);
+    const std::string pattern = vtl.ReadStr(rec);
+    const int start = vtl.ReadInt(rec);
+    const bool backwards = vtl.ReadNum(rec) == 1;
+    TPaneOps& pane = vtl.Host().Panes().ActivePane();
+    const int count = pane.EntryCount();
+    if (start < 0 || start >= count) throw EGrammer("インデックスが範囲外です : " + IntToStr(start));
+
+    constexpr bool regular = Kind == TFindKind::Regular || Kind == TFindKind::Fuzzy;
+    TAWKStr& matcher = vtl.Matcher();
+    if constexpr (regular) {
+        try {
+            matcher.SetPattern(pattern);
+        } catch (const EAWKStrError& e) {
+            throw EGrammer(e.what());
+        }
+        matcher.SetFuzzy(Kind == TFindKind::Fuzzy);
+    }
+    auto matches = [&](const std::string& name) {
+        if constexpr (regular) {
+            const TAWKMatch m = matcher.Match(name);
+            rec.RStart = m.start;
+            rec.RLength = m.length;
+            return m.Found();
+        } else {
+            try {
+                return MatchMask(name, pattern, Kind == TFindKind::MaskExact);
+            } catch (const EOruMatchError&) {
+                return false;  // a malformed mask matches nothing
+            }
+        }
+    };
+    int found = -1;
+    int i = start;
+    do {
+        if (matches(pane.EntryAt(i)->FileName())) {
+            found = i;
+            break;
+        }
+        i = backwards ? (i == 0 ? count - 1 : i - 1) : (i + 1 == count ? 0 : i + 1);
+    } while (i != start);
+    vtl.WriteNumVar(target, rec, found);
+}
+
+void Register(TDispatchTables& t)
+{
+    using enum TEntryField;
+    t.SetProcedure(ProcId("GetListFILENAME"), GetList<FileName>);
+    t.SetProcedure(ProcId("GetListSFILENAME"), GetList<ShortName>);
+    t.SetProcedure(ProcId("GetListATTR"), GetList<Attr>);
+    t.SetProcedure(ProcId("GetListATTRC"), GetList<AttrC>);
+    t.SetProcedure(ProcId("GetListCRDATETIME"), GetList<CrDateTime>);
+    t.SetProcedure(ProcId("GetListLWDATETIME"), GetList<LwDateTime>);
+    t.SetProcedure(ProcId("GetListACDATETIME"), GetList<AcDateTime>);
+    t.SetProcedure(ProcId("GetListFILETYPE"), GetList<FileType>);
+    t.SetProcedure(ProcId("FileFindStr"), FileFind<TFindKind::Regular>);
+    t.SetProcedure(ProcId("FileFindText"), FileFind<TFindKind::Fuzzy>);
+    t.SetProcedure(ProcId("FileFindMaskStr"), FileFind<TFindKind::MaskExact>);
+    t.SetProcedure(ProcId("FileFindMaskText"), FileFind<TFindKind::MaskText>);
+}
+
+const TBuiltinFamilyRegistration family(Register);
+
+}  // namespace
+
+}  // namespace interpreter
