@@ -261,10 +261,15 @@ void TVELKForm::Arrange()
         d.bar3Height = SBar3.Height();
         d.fileInfoShown = fileInfo_;
         const int first = FirstPanelSize(d);
-        if (sideBySide_)
+        // The splitter is sized again: aligning clamps a control that found
+        // no room left (while the first panel still filled the window) to 0.
+        if (sideBySide_) {
             Panel1.SetWidth(first);
-        else
+            Splitter.SetWidth(d.splitterSize);
+        } else {
             Panel1.SetHeight(first);
+            Splitter.SetHeight(d.splitterSize);
+        }
     }
     Realign();
     const int label = StatusLabelWidth([this](std::string_view t) { return TextWidthIn(infoFont_.Handle(), t); },
