@@ -231,15 +231,8 @@ void TVELKForm::ApplyFonts()
     infoFont_ = TFont(cfg_.INFOFONTNAME, TConfigMng::UsableFontSize(cfg_.INFOFONTSIZE));
     for (int n = 1; n <= 2; ++n) PaneBox(n).SetPaneFont(cfg_.FONTNAME, TConfigMng::UsableFontSize(cfg_.FONTSIZE));
     SetFont(paneFont_.Handle());
-    for (THeaderControl* h : {&HeadC1, &HeadC2}) {
-        h->SetFont(paneFont_.Handle());
-        h->SetHeight(BarHeight(paneFont_.Height()));
-    }
-    for (TStatusBar* b : {&SBar1, &SBar2, &SBar3}) {
-        b->SetFont(infoFont_.Handle());
-        b->SetHeight(BarHeight(infoFont_.Height()));
-    }
-    SBPanel.SetHeight(2 * BarHeight(infoFont_.Height()));
+    for (THeaderControl* h : {&HeadC1, &HeadC2}) h->SetFont(paneFont_.Handle());
+    for (TStatusBar* b : {&SBar1, &SBar2, &SBar3}) b->SetFont(infoFont_.Handle());
     Arrange();
 }
 
@@ -249,6 +242,14 @@ void TVELKForm::Arrange()
     if (!Handle()) return;
     const RECT client = ClientRect();
     const int w = client.right - client.left;
+    // Bars and headers get their heights again each time: aligning clamps
+    // a control to the room it found, and a window that was minimised or
+    // not yet sized had none.
+    const int infoBar = BarHeight(infoFont_.Height()), head = BarHeight(paneFont_.Height());
+    for (TStatusBar* b : {&SBar1, &SBar2, &SBar3}) b->SetHeight(infoBar);
+    SBPanel.SetHeight(2 * infoBar);
+    SBPanel.Realign();
+    for (THeaderControl* h : {&HeadC1, &HeadC2}) h->SetHeight(head);
     if (divided_) {
         TDivision d;
         d.clientWidth = w;
@@ -272,6 +273,8 @@ void TVELKForm::Arrange()
         }
     }
     Realign();
+    Panel1.Realign();
+    Panel2.Realign();
     const int label = StatusLabelWidth([this](std::string_view t) { return TextWidthIn(infoFont_.Handle(), t); },
                                        [this](std::string_view t) { return TextWidthIn(paneFont_.Handle(), t); });
     const TStatusLayout layout = StatusBarLayout(w, label);

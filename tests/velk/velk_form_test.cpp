@@ -62,6 +62,44 @@ TEST_F(VelkFormTest, RowsArePaintedInTheirKindColoursAndTheFirstPaneHasTheFocus)
     EXPECT_GE(files, 2);
 }
 
+// Every child the form holds above and beside the panes, with its class.
+BOOL CALLBACK CollectBars(HWND h, LPARAM p)
+{
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    reinterpret_cast<std::vector<std::pair<std::string, HWND>>*>(p)->emplace_back(cls, h);
+    return TRUE;
+}
+
+TEST_F(VelkFormTest, StatusBarsAndHeadersAreShownAboveThePaneAndPainted)
+{
+    std::vector<std::pair<std::string, HWND>> all;
+    EnumChildWindows(form->Handle(), CollectBars, reinterpret_cast<LPARAM>(&all));
+    RECT pane{};
+    GetWindowRect(form->PaneBox(1).Handle(), &pane);
+    int bars = 0;
+    for (const auto& [cls, h] : all) {
+        char text[512] = {};
+        GetWindowTextA(h, text, sizeof text);
+        const std::string t = text;
+        if (!IsWindowVisible(h)) continue;
+        if (t.find("Total") == 0 || t.find("Size") == 0 || t.find("\tFile(s)") != std::string::npos ||
+            t.find("d1") != std::string::npos) {
+            SCOPED_TRACE(cls + " " + t);
+            RECT r{};
+            GetWindowRect(h, &r);
+            EXPECT_GT(r.bottom - r.top, 8);
+            EXPECT_LE(r.bottom, pane.top);
+            TCapture shot(h);
+            EXPECT_GT(shot.Count({0, 0, shot.Width(), shot.Height()}, static_cast<int>(GetSysColor(COLOR_BTNFACE))) +
+                          shot.Count({0, 0, shot.Width(), shot.Height()}, static_cast<int>(GetSysColor(COLOR_ACTIVECAPTION))),
+                      0);
+            ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 4);  // three status bars and the header
+}
+
 TEST_F(VelkFormTest, DivisionSideBySideAndStackedAndBackToOnePane)
 {
     EXPECT_FALSE(IsWindowVisible(form->PaneBox(2).Handle()));
