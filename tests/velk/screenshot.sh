@@ -28,9 +28,17 @@ sleep 1
 W=$(echo "Z:$WORK" | tr / '\\')
 (cd "$WORK" && wine VELK.exe "/KEY=$W\\E.KEY" "/DIR1=$W\\一" "/DIR2=$W\\見本") &
 VELK=$!
-sleep 6
 SHOT="$OUT/velk-test-screenshot.png"
-import -display ":$N" -window root "$SHOT"
+# The second pane: the right half below the bars and the header; shot
+# again until its rows show (a cold prefix starts slowly) or time is up.
+count() { echo "$HIST" | grep -i "$1" | sed 's/^ *\([0-9]*\):.*/\1/' | head -1; }
+for i in $(seq 1 30); do
+    sleep 1
+    import -display ":$N" -window root "$SHOT"
+    HIST=$(convert "$SHOT" -crop 390x440+405+150 +repage -format %c histogram:info:-)
+    WHITE=$(count '#FFFFFF'); GREEN=$(count '#00FF00')
+    [ "${WHITE:-0}" -gt 100 ] && [ "${GREEN:-0}" -gt 30 ] && break
+done
 echo "screenshot: $SHOT"
 for i in 1 2 3; do
     kill -0 $VELK 2>/dev/null || break
@@ -39,9 +47,5 @@ for i in 1 2 3; do
 done
 kill -0 $VELK 2>/dev/null && wine taskkill /F /IM VELK.exe >/dev/null 2>&1
 wait $VELK || true
-# The second pane: the right half below the bars and the header.
-HIST=$(convert "$SHOT" -crop 390x440+405+150 +repage -format %c histogram:info:-)
-count() { echo "$HIST" | grep -i "$1" | sed 's/^ *\([0-9]*\):.*/\1/' | head -1; }
-WHITE=$(count '#FFFFFF'); GREEN=$(count '#00FF00')
 echo "file name pixels: ${WHITE:-0}, folder name pixels: ${GREEN:-0}"
 [ "${WHITE:-0}" -gt 100 ] && [ "${GREEN:-0}" -gt 30 ] || { echo "the second pane shows no rows"; exit 1; }
