@@ -173,6 +173,11 @@ protected:
                        "  SetIniDataInt('" + out + "', 'RUN', 'INIT', #n + 1);\r\n}\r\n"
                        "#DONE\r\n{\r\n  SetIniDataInt('" + out + "', 'RUN', 'DONE', 1);\r\n}\r\n");
     }
+    // Until #INIT has run (a close while it runs is refused by design).
+    void WaitInit(TVelk& velk)
+    {
+        for (DWORD end = GetTickCount() + 15000; GetTickCount() < end && OutValue("INIT") < 1;) velk.Settle(50);
+    }
     int OutValue(const char* key)
     {
         return static_cast<int>(GetPrivateProfileIntA("RUN", key, 0, tmp.File("out.ini").c_str()));
@@ -196,7 +201,8 @@ TEST_F(VelkTest, StartsWithItsOptionsRunsInitOnceAndDoneAtCloseAndWritesOnlyTheP
     ASSERT_TRUE(velk.Started());
     HWND form = velk.WaitForm();
     ASSERT_NE(form, nullptr);
-    velk.Settle();
+    WaitInit(velk);
+    velk.Settle(300);
     EXPECT_EQ(OutValue("INIT"), 1);
     EXPECT_EQ(OutValue("DONE"), 0);
     EXPECT_TRUE(velk.boxTexts.empty()) << velk.boxTexts[0];
@@ -247,13 +253,14 @@ TEST_F(VelkTest, DivisionOptionsAndTheirBadValues)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.args) + " | " + c.iniBody);
+        DeleteFileA(tmp.File("out.ini").c_str());
         const std::string ini = tmp.File("div.ini");
         WriteBytes(ini, std::string("[CONFIG]\r\nDEFAULTDIR1=") + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
                             tmp.File("d2") + "\r\n" + c.iniBody);
         TVelk velk(exe, "/INI=" + ini + " /KEY=" + CountingKey() + " " + c.args, tmp.Path());
         HWND form = velk.WaitForm();
         ASSERT_NE(form, nullptr);
-        velk.Settle(300);
+        WaitInit(velk);
         const auto panes = OfClass(Children(form), "TUNCListBox");
         ASSERT_EQ(static_cast<int>(panes.size()), c.panes);
         if (c.panes == 2) EXPECT_EQ(panes[0].r.top == panes[1].r.top, c.sideBySide);
@@ -281,6 +288,7 @@ TEST_F(VelkTest, BadSettingsKeyFilesAndStartDirectoriesAreReportedAndTheWindowSt
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
+        DeleteFileA(tmp.File("out.ini").c_str());
         const std::string ini = tmp.File("VELK.INI");
         DeleteFileA(ini.c_str());
         if (c.iniBytes != "-") WriteBytes(ini, c.iniBytes);
@@ -294,7 +302,10 @@ TEST_F(VelkTest, BadSettingsKeyFilesAndStartDirectoriesAreReportedAndTheWindowSt
         TVelk velk(exe, "/KEY=" + key + " /DIR1=" + dir1, tmp.Path());
         HWND form = velk.WaitForm();
         ASSERT_NE(form, nullptr);
-        velk.Settle(300);
+        if (c.keyBytes.empty())
+            WaitInit(velk);
+        else
+            velk.Settle(300);
         std::string boxes;
         for (const std::string& b : velk.boxTexts) boxes += b + "\n";
         if (*c.boxText) EXPECT_NE(boxes.find(c.boxText), std::string::npos) << boxes;
