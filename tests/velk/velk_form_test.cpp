@@ -126,6 +126,17 @@ TEST_F(VelkFormTest, DivisionSideBySideAndStackedAndBackToOnePane)
     EXPECT_FALSE(IsWindowVisible(form->PaneBox(1).Handle()));
 }
 
+TEST_F(VelkFormTest, AChangeInTheListedDirectoryReloadsThePane)
+{
+    // #INIT has run: no program is active, so the watcher's message reloads.
+    TPaneState& pane = form->PaneState(1);
+    const int before = pane.EntryCount();
+    WriteBytes(tmp.File("d1\\新しい.txt"), "x");
+    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && pane.EntryCount() == before; Sleep(10)) Pump();
+    EXPECT_EQ(pane.EntryCount(), before + 1);
+    EXPECT_NE(GetWindowTextLengthA(form->Handle()), 0);
+}
+
 TEST_F(VelkFormTest, TimedMessagesGiveTheEarlierTextBack)
 {
     form->ShowStatusMessage("いつもの", 0);
