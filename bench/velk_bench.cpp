@@ -118,7 +118,11 @@ int main(int argc, char** argv)
     CreateDirectoryA(tmp.File("empty").c_str(), nullptr);
     BenchWriteFile(tmp.File("E.SRC"), "#INIT\r\n{\r\n}\r\n");
     RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-    const std::string common = "/INI=" + tmp.File("VELK.INI") + " /KEY=" + tmp.File("E.KEY") + " /STARTDIV=1 ";
+    // The second pane lists the empty folder: without /DIR2 it would read
+    // the process's current directory, which the first pane has just made
+    // the large one.
+    const std::string common = "/INI=" + tmp.File("VELK.INI") + " /KEY=" + tmp.File("E.KEY") +
+                               " /STARTDIV=1 /DIR2=" + tmp.File("empty") + " ";
 
     TDirLister lister;
     auto bareRead = [&] {
