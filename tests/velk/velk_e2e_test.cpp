@@ -323,3 +323,27 @@ TEST_F(VelkTest, BadSettingsKeyFilesAndStartDirectoriesAreReportedAndTheWindowSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VelkTest, ACloseDuringARunningProgramStopsItAndIsRefusedASecondOneCloses)
+{
+    const std::string out = tmp.File("out.ini");
+    const std::string key = Compile("#GLOBALVAR #n;\r\n"
+                                    "#INIT\r\n{\r\n  SetIniDataInt('" + out + "', 'RUN', 'INIT', 1);\r\n"
+                                    "  WHILE (#n == 0) DO { };\r\n"
+                                    "  SetIniDataInt('" + out + "', 'RUN', 'AFTER', 1);\r\n}\r\n"
+                                    "#DONE\r\n{\r\n  SetIniDataInt('" + out + "', 'RUN', 'DONE', 1);\r\n}\r\n");
+    TVelk velk(exe, "/INI=" + tmp.File("VELK.INI") + " /KEY=" + key + " /DIR1=" + tmp.File("d1"), tmp.Path());
+    HWND form = velk.WaitForm();
+    ASSERT_NE(form, nullptr);
+    WaitInit(velk);
+    ASSERT_EQ(OutValue("INIT"), 1);
+    EXPECT_EQ(velk.Close(form, 1500), -1);  // refused: the program is stopped instead
+    EXPECT_EQ(OutValue("AFTER"), 0);
+    EXPECT_EQ(OutValue("DONE"), 0);
+    EXPECT_EQ(velk.Close(form), 0);
+    EXPECT_EQ(OutValue("DONE"), 1);
+}
+
+}  // namespace
