@@ -347,3 +347,41 @@ TEST_F(VelkTest, ACloseDuringARunningProgramStopsItAndIsRefusedASecondOneCloses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VelkTest, TheSecondRunningCopyOpensFurtherAndOnlyTheLastWritesItsPosition)
+{
+    const std::string ini1 = tmp.File("one.ini"), ini2 = tmp.File("two.ini");
+    const std::string position = "[POSITION]\r\nX=100\r\nY=80\r\nW=400\r\nH=300\r\n";
+    WriteBytes(ini1, position);
+    WriteBytes(ini2, position);
+    const std::string key = CountingKey();
+    TVelk first(exe, "/INI=" + ini1 + " /KEY=" + key + " /DIR1=" + tmp.File("d1"), tmp.Path());
+    HWND form1 = first.WaitForm();
+    ASSERT_NE(form1, nullptr);
+    TVelk second(exe, "/INI=" + ini2 + " /KEY=" + key + " /DIR1=" + tmp.File("d2"), tmp.Path());
+    HWND form2 = second.WaitForm();
+    ASSERT_NE(form2, nullptr);
+    RECT r1{}, r2{};
+    GetWindowRect(form1, &r1);
+    GetWindowRect(form2, &r2);
+    const int step = GetSystemMetrics(SM_CYCAPTION) * 4 / 3;
+    EXPECT_EQ(r1.left, 100);
+    EXPECT_EQ(r1.top, 80);
+    EXPECT_EQ(r2.left, 100 + step);
+    EXPECT_EQ(r2.top, 80 + step);
+    // Moved, then closed while the other still runs: nothing written.
+    MoveWindow(form2, 10, 20, 400, 300, TRUE);
+    first.Settle(300);
+    EXPECT_EQ(second.Close(form2), 0);
+    EXPECT_EQ(ReadBytes(ini2), position);
+    // The last copy writes where it is now.
+    MoveWindow(form1, 30, 40, 420, 310, TRUE);
+    first.Settle(300);
+    EXPECT_EQ(first.Close(form1), 0);
+    EXPECT_EQ(GetPrivateProfileIntA("POSITION", "X", -1, ini1.c_str()), 30u);
+    EXPECT_EQ(GetPrivateProfileIntA("POSITION", "W", -1, ini1.c_str()), 420u);
+}
+
+}  // namespace
