@@ -281,6 +281,7 @@ TEST_F(VelkTest, BadSettingsKeyFilesAndStartDirectoriesAreReportedAndTheWindowSt
         {"empty settings", "", "", "", ""},
         {"damaged settings", std::string("\x00\xFF[[[\r\nX=\xFF\xFE\r\n[POSITION]\r\nW=-5\r\nH=999999\r\nX=-90000", 49), "",
          "", ""},
+        {"window far off screen", "[POSITION]\r\nX=50000\r\nY=-300\r\nW=-10\r\nH=0\r\n", "", "", ""},
         {"absurd fonts", "[CONFIG]\r\nFONTNAME=存在しない書体\r\nFONTSIZE=1000\r\nINFOFONTSIZE=0\r\n", "", "", ""},
         {"missing key file", "", "-", "", "が開けません"},
         {"damaged key file", "", "NOT A KEY FILE AT ALL", "", ""},
@@ -306,6 +307,13 @@ TEST_F(VelkTest, BadSettingsKeyFilesAndStartDirectoriesAreReportedAndTheWindowSt
             WaitInit(velk);
         else
             velk.Settle(300);
+        RECT place{};
+        GetWindowRect(form, &place);
+        EXPECT_GE(place.left, 0);
+        EXPECT_GE(place.top, 0);
+        EXPECT_LE(place.right, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_LE(place.bottom, GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_GT(place.right - place.left, 0);
         std::string boxes;
         for (const std::string& b : velk.boxTexts) boxes += b + "\n";
         if (*c.boxText) EXPECT_NE(boxes.find(c.boxText), std::string::npos) << boxes;
