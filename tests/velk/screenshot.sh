@@ -19,14 +19,19 @@ cp "$BIN/VELK.exe" "$BIN/VELKC.exe" "$WORK/"
 printf '#INIT\r\n{\r\n}\r\n' >"$WORK/E.SRC"
 printf '[CONFIG]\r\nSTARTDIV=2\r\nDIVMODE=1\r\n[POSITION]\r\nX=0\r\nY=0\r\nW=800\r\nH=600\r\n' >"$WORK/VELK.INI"
 (cd "$WORK" && wine VELKC.exe /SE.SRC /BE.KEY >/dev/null)
+# A wineserver left from an earlier run is tied to its display, which is
+# gone: wait until it has ended.
+wineserver -w
 N=90
 while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
 Xvfb ":$N" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=":$N"
-sleep 1
+# Wine gives up on a display that does not answer yet.
+for i in $(seq 1 100); do [ -S "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+sleep 0.5
 W=$(echo "Z:$WORK" | tr / '\\')
-(cd "$WORK" && wine VELK.exe "/KEY=$W\\E.KEY" "/DIR1=$W\\一" "/DIR2=$W\\見本") &
+(cd "$WORK" && wine VELK.exe "/KEY=$W\\E.KEY" "/DIR1=$W\\一" "/DIR2=$W\\見本" 2>"$WORK/velk.err") &
 VELK=$!
 SHOT="$OUT/velk-test-screenshot.png"
 # The second pane: the right half below the bars and the header; shot
@@ -38,6 +43,7 @@ for i in $(seq 1 30); do
     HIST=$(convert "$SHOT" -crop 390x440+405+150 +repage -format %c histogram:info:-)
     WHITE=$(count '#FFFFFF'); GREEN=$(count '#00FF00')
     [ "${WHITE:-0}" -gt 100 ] && [ "${GREEN:-0}" -gt 30 ] && break
+    kill -0 $VELK 2>/dev/null || { echo "VELK ended early:"; grep -v "Read access" "$WORK/velk.err"; break; }
 done
 echo "screenshot: $SHOT"
 for i in 1 2 3; do
@@ -47,5 +53,6 @@ for i in 1 2 3; do
 done
 kill -0 $VELK 2>/dev/null && wine taskkill /F /IM VELK.exe >/dev/null 2>&1
 wait $VELK || true
+wineserver -w
 echo "file name pixels: ${WHITE:-0}, folder name pixels: ${GREEN:-0}"
 [ "${WHITE:-0}" -gt 100 ] && [ "${GREEN:-0}" -gt 30 ] || { echo "the second pane shows no rows"; exit 1; }
