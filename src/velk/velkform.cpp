@@ -1,0 +1,669 @@
+#include "velk/velkform.h"
+
+#include <algorithm>
+
+#include "archives/arclibrary.h"
+#include "imageplugins/spis.h"
+#include "interpreter/keysrc.h"
+#include "mainwindow/headerpaint.h"
+#include "mainwindow/mainlayout.h"
+#include "mainwindow/statustexts.h"
+#include "mainwindow/windowplace.h"
+#include "panes/pathutils.h"
+
+namespace {
+
+constexpr char kLabels1[][8] = {"Total", "", "Used", "", "Marked", ""};
+
+std::string ProgramVersionText()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    DWORD dummy = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &dummy);
+    if (size == 0) return VelkVersionText(false, 0, 0, 0, 0);
+    std::string block(size, '\0');
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT len = 0;
+    if (!GetFileVersionInfoA(path, 0, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &len) || !info)
+        return VelkVersionText(false, 0, 0, 0, 0);
+    return VelkVersionText(true, HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+                           HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
+}
+
+int TextWidthIn(HFONT font, std::string_view text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE s{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &s);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return s.cx;
+}
+
+}  // namespace
+
+LRESULT TPaneBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT r = TUNCListBox::WndProc(message, wParam, lParam);
+    if (message == WM_SETFOCUS && Owner) Owner->PaneFocused(Number);
+    return r;
+}
+
+void TVELKForm::TMsgTimerLink::Start(int ms)
+{
+    timer_.SetEnabled(false);
+    timer_.SetInterval(static_cast<unsigned>(ms));
+    timer_.SetEnabled(true);
+}
+
+TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
+    : cfg_(opt, env), message_([this](const TStatusText& t) {
+          SBar3.SetPartText(5, t.text, t.alignment == 1 ? TTextAlign::Right
+                                       : t.alignment == 2 ? TTextAlign::Center
+                                                          : TTextAlign::Left);
+      }, msgTimerLink_)
+{
+    // 1: one panel fills the window until the settings say otherwise.
+    CreateControls();
+    // 2, 3: version text; the icon is the window class's own.
+    version_ = ProgramVersionText();
+    SetText("Velkano version " + version_);
+    if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1))) {
+        SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+    // 4: settings.
+    cfg_.Load();
+    // 5, 6, 7: file information bars, fonts, pane data.
+    fileInfo_ = cfg_.SHOWFILEINFO;
+    SBPanel.SetVisible(fileInfo_);
+    for (TPaneState* p : {&pane1_, &pane2_}) p->SetCustData(cfg_.Cust);
+    for (TPaneBox* b : {&FBox1, &FBox2}) b->SetSingleColumn(cfg_.SINGLECOLUMN);
+    ApplyFonts();
+    // 8: division mode.
+    sideBySide_ = cfg_.DIVMODE;
+    // 9: medium and network timers.
+    Timer.SetInterval(static_cast<unsigned>(std::max(100, cfg_.CHECKREADYSPAN)));
+    Timer.OnTimer = [this] { PollPanes(false); };
+    Timer.SetEnabled(!cfg_.CHECKREADYDRIVE.empty());
+    NetTimer.OnTimer = [this] { PollPanes(true); };
+    if (cfg_.NetCHECKSPAN > 0 && !cfg_.NetCHECKSRV.empty()) {
+        NetTimer.SetInterval(static_cast<unsigned>(cfg_.NetCHECKSPAN));
+        NetTimer.SetEnabled(true);
+    }
+    MsgTimer.OnTimer = [this] {
+        MsgTimer.SetEnabled(false);
+        message_.TimerFired();
+    };
+    // 11: start directories.
+    for (int n = 1; n <= 2; ++n) {
+        TPaneDirOptions o;
+        o.CHECKSPAN = cfg_.CHECKSPAN;
+        o.debugTime = opt.DebugTime;
+        o.setCurrentDirectory = [](const std::string& path) {
+            const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+            SetCurrentDirectoryA(path.c_str());
+            SetErrorMode(old);
+        };
+        dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
+    }
+    for (int n = 1; n <= 2; ++n) {
+        TPaneState& p = PaneState(n);
+        p.OnDirInfo = [this, n](TPaneState&) {
+            if (n == focused_) ShowDirInfo();
+            (n == 1 ? HeadC1 : HeadC2).Invalidate();
+        };
+        p.OnFileInfo = [this, n](TPaneState&) {
+            if (n == focused_) ShowFileInfo();
+        };
+        p.OnMarkInfo = [this, n](TPaneState&) {
+            if (n == focused_) ShowMarkInfo();
+        };
+    }
+    StartDirectory(1);
+    StartDirectory(2);
+    // 13: shared instance counter and histories; without them the window
+    // works on.
+    try {
+        histories_.block = std::make_unique<TRefCountEx>("Velkano200", cfg_.DIRECTORYHIST, cfg_.EXECHIST,
+                                                         cfg_.REGEXPHIST, CurrentStartEnv().ProgramDir + "VELK.HIS");
+        instance_ = histories_.block->AttachedCount();
+    } catch (const std::exception&) {
+        histories_.block.reset();
+        instance_ = 0;
+    }
+    // 14: size and place.
+    const TWindowPlace place =
+        PlaceMainWindow(cfg_.X, cfg_.Y, cfg_.W, cfg_.H, instance_, GetSystemMetrics(SM_CYCAPTION),
+                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetBounds(place.x, place.y, place.w, place.h);
+    // 15, 16: division and free size.
+    if (cfg_.STARTDIV == 2) SetDivided(true);
+    Arrange();
+    SetShowFreeSize(cfg_.SHOWFREESIZE);
+    // 17: the interpreter and the key-assign file (its failures are shown
+    // by the loader; the window works on without bindings).
+    vtl_ = std::make_unique<interpreter::TKeySrc>(*this);
+    vtl_->LoadKeyFile(cfg_.KEYDEFINEFILE);
+    // 18: drops, the input hook, the picture plug-in manager.
+    RegisterDrops();
+    Application().OnMessage = [this](MSG& msg) { return InputHook(msg); };
+    spis_ = std::make_unique<TSPIs>();
+    // 19: the ZIP library when the settings keep it loaded.
+    zipLoadedAtStart_ = cfg_.AlwaysZIP32Loaded;
+    LoadInfoZip32AtStart(cfg_.AlwaysZIP32Loaded);
+
+    OnCloseQuery = [this] { return life_.CloseQuery(); };
+    FBox1.SetFocus();
+}
+
+TVELKForm::~TVELKForm()
+{
+    Application().OnMessage = nullptr;
+    Timer.SetEnabled(false);
+    NetTimer.SetEnabled(false);
+    MsgTimer.SetEnabled(false);
+    spis_.reset();
+    // The watchers are stopped and joined before the panes go.
+    for (auto& d : dirs_) d.reset();
+    FBox1.SetPane(nullptr);
+    FBox2.SetPane(nullptr);
+    vtl_.reset();
+    if (zipLoadedAtStart_) Guarded([] { InfoZip32Library().Unload(); });
+    histories_.block.reset();
+}
+
+void TVELKForm::CreateControls()
+{
+    Create("TVELKForm", "Velkano");
+    MainForm = true;
+    SBar1.Create(this);
+    SBar1.SetAlign(TAlign::Top);
+    SBar1.SetPartCount(6);
+    SBPanel.Create(this);
+    SBPanel.SetAlign(TAlign::Top);
+    SBar2.Create(&SBPanel);
+    SBar2.SetAlign(TAlign::Top);
+    SBar2.SetPartCount(4);
+    SBar3.Create(&SBPanel);
+    SBar3.SetAlign(TAlign::Top);
+    SBar3.SetPartCount(6);
+    SBar2.SetPartText(2, "File(s)");
+    SBar3.SetPartText(0, "Size");
+    for (int i = 0; i < 6; ++i)
+        if (kLabels1[i][0]) SBar1.SetPartText(i, kLabels1[i]);
+
+    int n = 1;
+    for (TPanel* panel : {&Panel1, &Panel2}) {
+        panel->Create(this, n);
+        THeaderControl& head = n == 1 ? HeadC1 : HeadC2;
+        TPaneBox& box = n == 1 ? FBox1 : FBox2;
+        head.Create(panel);
+        head.SetAlign(TAlign::Top);
+        head.SetPartCount(2);
+        head.OnDrawPart = [this, n](TCanvas& canvas, int index, const RECT& r) { PaintHeader(n, canvas, index, r); };
+        box.Create(panel);
+        box.Owner = this;
+        box.Number = n;
+        box.SetAlign(TAlign::Client);
+        box.SetPane(&PaneState(n));
+        if (n == 1) {
+            panel->SetAlign(TAlign::Client);
+            Splitter.Create(this);
+            Splitter.MinSize = 1;
+            Splitter.OnMoved = [this] {
+                for (int k = 1; k <= 2; ++k) PaneBox(k).MakeCursorVisible();
+            };
+            Splitter.SetVisible(false);
+        }
+        ++n;
+    }
+    Panel2.SetVisible(false);
+    Panel2.SetAlign(TAlign::Client);
+}
+
+void TVELKForm::ApplyFonts()
+{
+    paneFont_ = TFont(cfg_.FONTNAME, TConfigMng::UsableFontSize(cfg_.FONTSIZE));
+    infoFont_ = TFont(cfg_.INFOFONTNAME, TConfigMng::UsableFontSize(cfg_.INFOFONTSIZE));
+    for (int n = 1; n <= 2; ++n) PaneBox(n).SetPaneFont(cfg_.FONTNAME, TConfigMng::UsableFontSize(cfg_.FONTSIZE));
+    SetFont(paneFont_.Handle());
+    for (THeaderControl* h : {&HeadC1, &HeadC2}) h->SetFont(paneFont_.Handle());
+    for (TStatusBar* b : {&SBar1, &SBar2, &SBar3}) b->SetFont(infoFont_.Handle());
+    Arrange();
+}
+
+// Panel sizes and the bars' part widths for the current client size.
+void TVELKForm::Arrange()
+{
+    if (!Handle()) return;
+    const RECT client = ClientRect();
+    const int w = client.right - client.left;
+    // Bars and headers get their heights again each time: aligning clamps
+    // a control to the room it found, and a window that was minimised or
+    // not yet sized had none.
+    const int infoBar = BarHeight(infoFont_.Height()), head = BarHeight(paneFont_.Height());
+    for (TStatusBar* b : {&SBar1, &SBar2, &SBar3}) b->SetHeight(infoBar);
+    SBPanel.SetHeight(2 * infoBar);
+    SBPanel.Realign();
+    for (THeaderControl* h : {&HeadC1, &HeadC2}) h->SetHeight(head);
+    if (divided_) {
+        TDivision d;
+        d.clientWidth = w;
+        d.clientHeight = client.bottom - client.top;
+        d.sideBySide = sideBySide_;
+        d.splitterSize = 3;
+        d.splitterMin = Splitter.MinSize;
+        d.bar1Height = SBar1.Height();
+        d.bar2Height = SBar2.Height();
+        d.bar3Height = SBar3.Height();
+        d.fileInfoShown = fileInfo_;
+        const int first = FirstPanelSize(d);
+        // The splitter is sized again: aligning clamps a control that found
+        // no room left (while the first panel still filled the window) to 0.
+        if (sideBySide_) {
+            Panel1.SetWidth(first);
+            Splitter.SetWidth(d.splitterSize);
+        } else {
+            Panel1.SetHeight(first);
+            Splitter.SetHeight(d.splitterSize);
+        }
+    }
+    Realign();
+    Panel1.Realign();
+    Panel2.Realign();
+    const int label = StatusLabelWidth([this](std::string_view t) { return TextWidthIn(infoFont_.Handle(), t); },
+                                       [this](std::string_view t) { return TextWidthIn(paneFont_.Handle(), t); });
+    const TStatusLayout layout = StatusBarLayout(w, label);
+    for (int i = 0; i < 6; ++i) SBar1.SetPartWidth(i, layout.bar1[i]);
+    for (int i = 0; i < 4; ++i) SBar2.SetPartWidth(i, layout.bar2[i]);
+    for (int i = 0; i < 6; ++i) SBar3.SetPartWidth(i, layout.bar3[i]);
+    for (THeaderControl* h : {&HeadC1, &HeadC2}) {
+        const int section1 = std::max(0, h->Width() - label);
+        h->SetPartWidth(0, label);
+        h->SetPartWidth(1, section1);
+        h->SetPartLimits(1, section1, section1);
+    }
+    for (int n = 1; n <= 2; ++n) PaneBox(n).MakeCursorVisible();
+}
+
+void TVELKForm::Resized()
+{
+    TForm::Resized();
+    Arrange();
+}
+
+void TVELKForm::SetDivided(bool on)
+{
+    if (on == divided_) return;
+    divided_ = on;
+    if (on) {
+        Panel1.SetAlign(sideBySide_ ? TAlign::Left : TAlign::Top);
+        Splitter.SetAlign(sideBySide_ ? TAlign::Left : TAlign::Top);
+        if (sideBySide_)
+            Splitter.SetWidth(3);
+        else
+            Splitter.SetHeight(3);
+        Panel2.SetVisible(true);
+        Splitter.SetVisible(true);
+        Panel1.SetVisible(true);
+    } else {
+        Splitter.SetVisible(false);
+        TPanel& keep = focused_ == 2 ? Panel2 : Panel1;
+        TPanel& hide = focused_ == 2 ? Panel1 : Panel2;
+        hide.SetVisible(false);
+        keep.SetAlign(TAlign::Client);
+        keep.SetVisible(true);
+    }
+    Arrange();
+}
+
+void TVELKForm::SetDivisionMode(bool sideBySide)
+{
+    sideBySide_ = sideBySide;
+    if (!divided_) return;
+    divided_ = false;
+    SetDivided(true);
+}
+
+void TVELKForm::SetFileInfoVisible(bool on)
+{
+    fileInfo_ = on;
+    SBPanel.SetVisible(on);
+    Arrange();
+}
+
+void TVELKForm::SetShowFreeSize(bool on)
+{
+    showFree_ = on;
+    ShowDirInfo();
+}
+
+void TVELKForm::FocusPane(int n)
+{
+    if (n == 2 && !divided_ && focused_ != 2) return;
+    PaneBox(n).SetFocus();
+}
+
+void TVELKForm::FocusOtherPane()
+{
+    if (divided_) FocusPane(3 - focused_);
+}
+
+void TVELKForm::MoveSplitter(int pixels)
+{
+    if (Splitter.Visible()) Splitter.DragBy(pixels);
+}
+
+void TVELKForm::PaneFocused(int n)
+{
+    focused_ = n;
+    RepaintHeaders();
+    const std::string& path = PaneState(n).PanePath();
+    if (!IsDriveListPath(path) && !IsUNCPath(path) && PaneState(n).ArcType() == 0 && !path.empty()) {
+        const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
+        SetCurrentDirectoryA(path.c_str());
+        SetErrorMode(old);
+    }
+    ShowDirInfo();
+}
+
+void TVELKForm::StartDirectory(int n)
+{
+    std::string path = cfg_.DefaultDir(n);
+    if (path.empty()) {
+        char cur[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, cur);
+        path = cur;
+    }
+    ReportDirChange(dirs_[n - 1]->ChangePaneDirectory(path, n == focused_));
+    (n == 1 ? HeadC1 : HeadC2).Invalidate();
+}
+
+void TVELKForm::ReportDirChange(const TDirChange& change)
+{
+    if (!change.message.empty()) ShowSimpleMessage(change.message);
+    if (!change.timing.empty()) ShowTimedStatusMessage(change.timing, kAlignLeft, 3000);
+}
+
+void TVELKForm::ShowDirInfo()
+{
+    if (!Handle()) return;
+    TPaneState& pane = PaneState(focused_);
+    const TVolumeInfo vol = pane.ArcType() != 0 || pane.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(pane.PanePath());
+    const TDirInfoTexts t = DirInfoTexts(pane, vol, showFree_, version_);
+    for (int i = 0; i < 6; ++i) SBar1.SetPartText(i, t.bar1[i], i % 2 ? TTextAlign::Right : TTextAlign::Left);
+    for (int n = 1; n <= 2; ++n) {
+        TPaneState& p = PaneState(n);
+        THeaderControl& h = n == 1 ? HeadC1 : HeadC2;
+        if (n == focused_) {
+            h.SetPartText(0, t.headType, TTextAlign::Center);
+            h.SetPartText(1, t.headPath);
+        } else {
+            const TVolumeInfo other = p.ArcType() != 0 || p.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(p.PanePath());
+            const TDirInfoTexts o = DirInfoTexts(p, other, showFree_, version_);
+            h.SetPartText(0, o.headType, TTextAlign::Center);
+            h.SetPartText(1, o.headPath);
+        }
+    }
+    SetText(t.caption);
+    ShowFileInfo();
+    ShowMarkInfo();
+}
+
+void TVELKForm::ShowFileInfo()
+{
+    TPaneState& pane = PaneState(focused_);
+    const int i = pane.ItemIndex();
+    const TFileInfo* entry = i >= 0 && i < pane.EntryCount() ? pane.EntryAt(i) : nullptr;
+    const TFileInfoTexts t = FileInfoTexts(entry, cfg_.NTFSLONGTIME, (focused_ == 1 ? HeadC1 : HeadC2).Part(0).text);
+    SBar2.SetPartText(0, t.kind);
+    SBar2.SetPartText(1, t.name);
+    SBar3.SetPartText(1, t.size, TTextAlign::Right);
+    SBar3.SetPartText(2, t.date);
+    SBar3.SetPartText(3, t.time);
+    SBar3.SetPartText(4, t.attr);
+}
+
+void TVELKForm::ShowMarkInfo()
+{
+    const TMarkInfoTexts t = MarkInfoTexts(PaneState(focused_));
+    SBar1.SetPartText(5, t.markedBytes, TTextAlign::Right);
+    SBar2.SetPartText(3, t.counts, TTextAlign::Right);
+}
+
+void TVELKForm::PaintHeader(int n, TCanvas& canvas, int index, const RECT& r)
+{
+    THeaderControl& h = n == 1 ? HeadC1 : HeadC2;
+    const bool active = n == focused_ && !deactivating_ && Application().Active() && GetActiveWindow() == Handle();
+    HDC screen = GetDC(nullptr);
+    const int bpp = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    const RECT client = h.ClientRect();
+    PaintHeaderSection(canvas, index, r, client.right - client.left, HeaderLook(active, cfg_.GradientBar, bpp),
+                       h.Part(index).text);
+}
+
+void TVELKForm::RepaintHeaders()
+{
+    HeadC1.Invalidate();
+    HeadC2.Invalidate();
+}
+
+bool TVELKForm::PaneListing(int n) const
+{
+    return n == 1 ? Panel1.Visible() : Panel2.Visible();
+}
+
+bool TVELKForm::RunActive() const
+{
+    return runActive_ || (vtl_ && vtl_->Running());
+}
+
+void TVELKForm::SpyMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 1 && wParam != 2) return;
+    const int n = static_cast<int>(wParam);
+    if (RunActive() || !PaneListing(n)) {
+        // Read again when the run ends (the watcher keeps its flag).
+        spyPending_[n - 1] = true;
+        return;
+    }
+    const std::string text = dirs_[n - 1]->HandleSpyMessage(wParam, lParam, true);
+    if (!text.empty()) ShowSimpleMessage(text);
+}
+
+void TVELKForm::PollPanes(bool network)
+{
+    for (int n = 1; n <= 2; ++n) {
+        const bool active = !RunActive() && PaneListing(n);
+        if (network)
+            dirs_[n - 1]->PollNetwork(cfg_.NetCHECKSRV, active);
+        else
+            dirs_[n - 1]->PollMedium(cfg_.CHECKREADYDRIVE, active);
+    }
+}
+
+bool TVELKForm::InputHook(MSG&)
+{
+    // Key, mouse and window-event bindings go here; until then every
+    // message takes its ordinary way.
+    return false;
+}
+
+LRESULT TVELKForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kFirstShowMessage:
+        life_.FirstShow();
+        return 0;
+    case kSpyDirMessage:
+        SpyMessage(wParam, lParam);
+        return 0;
+    case WM_SHOWWINDOW: {
+        LRESULT r = TForm::WndProc(message, wParam, lParam);
+        if (wParam) life_.Shown();
+        return r;
+    }
+    case WM_ACTIVATEAPP:
+    case WM_ACTIVATE: {
+        const bool leaving = message == WM_ACTIVATE ? LOWORD(wParam) == WA_INACTIVE : !wParam;
+        deactivating_ = leaving;
+        RepaintHeaders();
+        LRESULT r = TForm::WndProc(message, wParam, lParam);
+        if (message == WM_ACTIVATE && !leaving) FocusPane(focused_);
+        return r;
+    }
+    }
+    return TForm::WndProc(message, wParam, lParam);
+}
+
+void TVELKForm::ShowMain()
+{
+    SetVisible(true);
+    FocusPane(focused_);
+    Update();
+}
+
+// --- TVtlHost -------------------------------------------------------------
+
+void TVELKForm::ProcessMessages()
+{
+    Application().ProcessMessages();
+}
+
+bool TVELKForm::ReadStopRequest()
+{
+    const bool r = stopRequest_;
+    stopRequest_ = false;
+    return r;
+}
+
+void TVELKForm::UnloadImagePlugins()
+{
+    if (spis_ && !cfg_.AlwaysSPILoaded) spis_->Clear();
+}
+
+void TVELKForm::UnloadArchiverLibrary(int) {}
+
+void TVELKForm::AfterRun()
+{
+    if (!Handle()) return;
+    if (!IsWindowEnabled(Handle())) EnableWindow(Handle(), TRUE);
+    if (runActive_) return;  // #INIT's end applies them
+    for (int n = 1; n <= 2; ++n)
+        if (spyPending_[n - 1]) {
+            spyPending_[n - 1] = false;
+            PostMessageA(Handle(), kSpyDirMessage, static_cast<WPARAM>(n), 0);
+        }
+}
+
+bool TVELKForm::ActivePaneDirNoExt()
+{
+    return PaneState(focused_).DirNoExt();
+}
+
+void TVELKForm::ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms)
+{
+    message_.ShowTimed(text, alignment, ms);
+}
+
+TVtlAnswer TVELKForm::ShowMessageBox(const TVtlMessageBox& box)
+{
+    // The platform box until the program's own one exists: as many of the
+    // buttons as it has.
+    UINT type = box.buttons.size() >= 3 ? MB_YESNOCANCEL : box.buttons.size() == 2 ? MB_OKCANCEL : MB_OK;
+    switch (box.icon) {
+    case kIconInformation: type |= MB_ICONINFORMATION; break;
+    case kIconWarning: type |= MB_ICONWARNING; break;
+    case kIconQuestion: type |= MB_ICONQUESTION; break;
+    case kIconError: type |= MB_ICONERROR; break;
+    default: break;
+    }
+    if (box.defaultButton == 1) type |= MB_DEFBUTTON2;
+    if (box.defaultButton == 2) type |= MB_DEFBUTTON3;
+    const int r = MessageBoxA(Handle(), box.text.c_str(), box.caption.c_str(), type | MB_TASKMODAL);
+    switch (r) {
+    case IDOK:
+    case IDYES: return kAnswerButton1;
+    case IDNO: return kAnswerButton2;
+    case IDCANCEL: return box.buttons.size() >= 2 ? (box.buttons.size() >= 3 ? kAnswerButton3 : kAnswerButton2) : kAnswerEscape;
+    default: return kAnswerEscape;
+    }
+}
+
+void TVELKForm::ShowSimpleMessage(const std::string& text)
+{
+    MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_TASKMODAL);
+}
+
+// --- TLifecycleHost -------------------------------------------------------
+
+void TVELKForm::PostFirstShow()
+{
+    PostMessageA(Handle(), kFirstShowMessage, 0, 0);
+}
+
+void TVELKForm::RunInit()
+{
+    if (vtl_) vtl_->RunInit();
+}
+
+void TVELKForm::RegisterDrops()
+{
+    DragAcceptFiles(FBox1.Handle(), TRUE);
+    DragAcceptFiles(FBox2.Handle(), TRUE);
+}
+
+void TVELKForm::EndRun()
+{
+    runActive_ = false;
+    stopRequest_ = false;
+    AfterRun();
+}
+
+bool TVELKForm::ProgramRunning()
+{
+    return vtl_ && vtl_->Running();
+}
+
+int TVELKForm::FocusedCursor()
+{
+    TPaneState& p = PaneState(focused_);
+    return p.EntryCount() > 0 ? p.ItemIndex() : -1;
+}
+
+void TVELKForm::RunDone(int cursor)
+{
+    if (vtl_) vtl_->RunDone(cursor);
+}
+
+bool TVELKForm::WindowNormal()
+{
+    return !IsIconic(Handle()) && !IsZoomed(Handle());
+}
+
+int TVELKForm::RunningInstances()
+{
+    return histories_.block ? histories_.block->AttachedCount() : 0;
+}
+
+void TVELKForm::WritePosition()
+{
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    ::WritePosition(cfg_.IniFileName(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void TVELKForm::SaveHistories()
+{
+    if (histories_.block) histories_.block->Save();
+}
+
+void TVELKForm::ReleaseInstance()
+{
+    histories_.block.reset();
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The main window: two panes with their headers in panels, the splitter,
+// the three status bars, the timers, the settings, the shared histories,
+// the interpreter and the picture plug-in manager. It is the interpreter's
+// host and drives the run states of start and close.
+
+#include <memory>
+#include <string>
+
+#include "interpreter/sharedhistories.h"
+#include "interpreter/vtlhost.h"
+#include "mainwindow/configmng.h"
+#include "mainwindow/lifecycle.h"
+#include "mainwindow/statusmessage.h"
+#include "panes/dirreader.h"
+#include "panes/panedirectory.h"
+#include "panes/panestate.h"
+#include "panes/unclistbox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+
+namespace interpreter {
+class TKeySrc;
+}
+class TSPIs;
+class TVELKForm;
+
+// A pane that tells the form when it gets the focus.
+class TPaneBox : public TUNCListBox {
+public:
+    TVELKForm* Owner = nullptr;
+    int Number = 1;
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class TVELKForm : public TForm,
+                  public TVtlHost,
+                  private TVtlPanes,
+                  private TVtlWindow,
+                  private TVtlDialogs,
+                  private TLifecycleHost {
+public:
+    // The 19 steps of form creation; the window is not shown yet.
+    explicit TVELKForm(const TStartOpt& opt, const TStartEnv& env);
+    ~TVELKForm() override;
+
+    // Shows the window at its place; the first show starts #INIT.
+    void ShowMain();
+
+    // --- layout
+    bool Divided() const { return divided_; }
+    void SetDivided(bool on);
+    bool DivisionMode() const { return sideBySide_; }
+    void SetDivisionMode(bool sideBySide);
+    void SetFileInfoVisible(bool on);
+    void SetShowFreeSize(bool on);
+    void FocusPane(int n);
+    void FocusOtherPane();
+    void MoveSplitter(int pixels);
+
+    // --- message area
+    int ShowStatusMessage(const std::string& text, int alignment) { return message_.Show(text, alignment); }
+    const TStatusText& StatusMessage() const { return message_.Message(); }
+
+    const TConfigMng& Config() const { return cfg_; }
+    TPaneState& PaneState(int n) { return n == 2 ? pane2_ : pane1_; }
+    TPaneBox& PaneBox(int n) { return n == 2 ? FBox2 : FBox1; }
+    int FocusedPane() const { return focused_; }
+
+    // TVtlHost
+    void ProcessMessages() override;
+    bool ReadStopRequest() override;
+    bool PeekStopRequest() override { return stopRequest_; }
+    TVtlPanes& Panes() override { return *this; }
+    TVtlWindow& Window() override { return *this; }
+    TVtlDialogs& Dialogs() override { return *this; }
+    TVtlHistories& Histories() override { return histories_; }
+    void UnloadImagePlugins() override;
+    void UnloadArchiverLibrary(int library) override;
+    void AfterRun() override;
+
+    // The pane box's focus notice.
+    void PaneFocused(int n);
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Resized() override;
+
+private:
+    // TVtlPanes
+    bool ActivePaneDirNoExt() override;
+    int ActiveWindow() override { return focused_; }
+    TPaneOps& Pane(int window) override { return PaneState(window); }
+    // TVtlWindow
+    void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
+    // TVtlDialogs
+    TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
+    void ShowSimpleMessage(const std::string& text) override;
+    // TLifecycleHost
+    void PostFirstShow() override;
+    void BeginRun() override { runActive_ = true; }
+    void RunInit() override;
+    void RegisterDrops() override;
+    void EndRun() override;
+    bool ProgramRunning() override;
+    void RequestAbort() override { stopRequest_ = true; }
+    void EndIncrementalSearch() override {}
+    int FocusedCursor() override;
+    void RunDone(int cursor) override;
+    bool WindowNormal() override;
+    int RunningInstances() override;
+    void WritePosition() override;
+    void SaveHistories() override;
+    void ReleaseInstance() override;
+
+    class TMsgTimerLink : public TMessageTimer {
+    public:
+        explicit TMsgTimerLink(TTimer& t) : timer_(t) {}
+        void Start(int ms) override;
+        void Stop() override { timer_.SetEnabled(false); }
+
+    private:
+        TTimer& timer_;
+    };
+
+    // Where the key, mouse and event input of the window goes: every
+    // message passes here before it is dispatched. Nothing is bound yet.
+    bool InputHook(MSG& msg);
+
+    void CreateControls();
+    void ApplyFonts();
+    void Arrange();
+    void StartDirectory(int n);
+    void ShowDirInfo();
+    void ShowFileInfo();
+    void ShowMarkInfo();
+    void PaintHeader(int n, TCanvas& canvas, int index, const RECT& r);
+    void RepaintHeaders();
+    void SpyMessage(WPARAM wParam, LPARAM lParam);
+    void PollPanes(bool network);
+    void ReportDirChange(const TDirChange& change);
+    bool PaneListing(int n) const;
+    bool RunActive() const;
+
+    TConfigMng cfg_;
+    std::string version_;
+    TPaneState pane1_, pane2_;
+    TDirLister lister_;
+    TPanel SBPanel, Panel1, Panel2;
+    TStatusBar SBar1, SBar2, SBar3;
+    THeaderControl HeadC1, HeadC2;
+    TPaneBox FBox1, FBox2;
+    TSplitter Splitter;
+    TTimer Timer, NetTimer, MsgTimer;
+    TMsgTimerLink msgTimerLink_{MsgTimer};
+    TStatusMessage message_;
+    TFont paneFont_, infoFont_;
+    std::unique_ptr<TPaneDirectory> dirs_[2];
+    TSharedHistories histories_;
+    int instance_ = 0;
+    std::unique_ptr<interpreter::TKeySrc> vtl_;
+    std::unique_ptr<TSPIs> spis_;
+    TMainLifecycle life_{*this};
+    bool zipLoadedAtStart_ = false;
+    bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
+    int focused_ = 1;
+    bool runActive_ = false, stopRequest_ = false;
+    bool spyPending_[2] = {false, false};
+    bool deactivating_ = false;
+};

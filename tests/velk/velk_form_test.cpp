@@ -1,0 +1,149 @@
+// The main window in the test's own process, where its pixels can be read
+// back (WM_PRINTCLIENT): rows in the kind colours, the focus, the status
+// bars' texts for a directory and the division changes.
+#include <gtest/gtest.h>
+
+#include "support/testsupport.h"
+#include "ui/uifixture.h"
+#include "velk/velkform.h"
+
+namespace {
+
+class VelkFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
+        CreateDirectoryA(tmp.File("d1\\フォルダ").c_str(), nullptr);
+        for (const char* n : {"日本語.txt", "b.txt", "c.dat"}) WriteBytes(tmp.File(std::string("d1\\") + n), "1234");
+        WriteBytes(tmp.File("E.SRC"), "#INIT\r\n{\r\n}\r\n");
+        RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
+        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
+                                              tmp.File("d1") + "\r\n[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
+        TStartOpt opt;
+        opt.IniFile = tmp.File("VELK.INI");
+        opt.KeyFile = tmp.File("E.KEY");
+        TStartEnv env{tmp.Path() + "\\", "tester"};
+        form = std::make_unique<TVELKForm>(opt, env);
+        form->MainForm = false;  // the test program goes on after it
+        form->ShowMain();
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (form) DestroyWindow(form->Handle());
+        form.reset();
+    }
+
+    TTempDir tmp;
+    std::unique_ptr<TVELKForm> form;
+};
+
+TEST_F(VelkFormTest, RowsArePaintedInTheirKindColoursAndTheFirstPaneHasTheFocus)
+{
+    EXPECT_EQ(GetFocus(), form->PaneBox(1).Handle());
+    EXPECT_EQ(form->FocusedPane(), 1);
+    TPaneState& pane = form->PaneState(1);
+    ASSERT_EQ(pane.EntryCount(), 6);  // ".", "..", a folder, three files
+    TCapture shot(form->PaneBox(1).Handle());
+    const TCustData cust;
+    int dirs = 0, files = 0;
+    for (int i = 0; i < pane.EntryCount(); ++i) {
+        if (form->PaneBox(1).DrawnAsCursor(i)) continue;
+        const RECT r = form->PaneBox(1).ItemRect(i);
+        const bool dir = pane.EntryAt(i)->IsDirectory();
+        const int own = shot.Count(r, dir ? cust.DIRCOLOR : cust.FILECOLOR);
+        const int other = shot.Count(r, dir ? cust.FILECOLOR : cust.DIRCOLOR);
+        EXPECT_GT(own, 0) << pane.EntryName(i);
+        EXPECT_EQ(other, 0) << pane.EntryName(i);
+        (dir ? dirs : files) += 1;
+    }
+    EXPECT_GE(dirs, 1);
+    EXPECT_GE(files, 2);
+}
+
+// Every child the form holds above and beside the panes, with its class.
+BOOL CALLBACK CollectBars(HWND h, LPARAM p)
+{
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    reinterpret_cast<std::vector<std::pair<std::string, HWND>>*>(p)->emplace_back(cls, h);
+    return TRUE;
+}
+
+TEST_F(VelkFormTest, StatusBarsAndHeadersAreShownAboveThePaneAndPainted)
+{
+    std::vector<std::pair<std::string, HWND>> all;
+    EnumChildWindows(form->Handle(), CollectBars, reinterpret_cast<LPARAM>(&all));
+    RECT pane{};
+    GetWindowRect(form->PaneBox(1).Handle(), &pane);
+    int bars = 0;
+    for (const auto& [cls, h] : all) {
+        char text[512] = {};
+        GetWindowTextA(h, text, sizeof text);
+        const std::string t = text;
+        if (!IsWindowVisible(h)) continue;
+        if (t.find("Total") == 0 || t.find("Size") == 0 || t.find("\tFile(s)") != std::string::npos ||
+            t.find("d1") != std::string::npos) {
+            SCOPED_TRACE(cls + " " + t);
+            RECT r{};
+            GetWindowRect(h, &r);
+            EXPECT_GT(r.bottom - r.top, 8);
+            EXPECT_LE(r.bottom, pane.top);
+            TCapture shot(h);
+            EXPECT_GT(shot.Count({0, 0, shot.Width(), shot.Height()}, static_cast<int>(GetSysColor(COLOR_BTNFACE))) +
+                          shot.Count({0, 0, shot.Width(), shot.Height()}, static_cast<int>(GetSysColor(COLOR_ACTIVECAPTION))),
+                      0);
+            ++bars;
+        }
+    }
+    EXPECT_EQ(bars, 4);  // three status bars and the header
+}
+
+TEST_F(VelkFormTest, DivisionSideBySideAndStackedAndBackToOnePane)
+{
+    EXPECT_FALSE(IsWindowVisible(form->PaneBox(2).Handle()));
+    form->SetDivided(true);
+    ASSERT_TRUE(IsWindowVisible(form->PaneBox(2).Handle()));
+    RECT a = form->PaneBox(1).Bounds(), b = form->PaneBox(2).Bounds();
+    MapWindowPoints(form->PaneBox(1).Parent()->Handle(), form->Handle(), reinterpret_cast<POINT*>(&a), 2);
+    MapWindowPoints(form->PaneBox(2).Parent()->Handle(), form->Handle(), reinterpret_cast<POINT*>(&b), 2);
+    EXPECT_LT(a.bottom, b.top + 1);  // one above the other by default
+    form->SetDivisionMode(true);
+    a = form->PaneBox(1).Bounds();
+    b = form->PaneBox(2).Bounds();
+    MapWindowPoints(form->PaneBox(1).Parent()->Handle(), form->Handle(), reinterpret_cast<POINT*>(&a), 2);
+    MapWindowPoints(form->PaneBox(2).Parent()->Handle(), form->Handle(), reinterpret_cast<POINT*>(&b), 2);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_LT(a.right, b.left + 1);
+    // The halves differ by at most the splitter's odd pixel.
+    EXPECT_LE(std::abs((a.right - a.left) - (b.right - b.left)), 1)
+        << a.left << " " << a.right << " " << b.left << " " << b.right << " client " << form->ClientRect().right;
+    form->FocusOtherPane();
+    EXPECT_EQ(form->FocusedPane(), 2);
+    form->SetDivided(false);
+    EXPECT_TRUE(IsWindowVisible(form->PaneBox(2).Handle()));
+    EXPECT_FALSE(IsWindowVisible(form->PaneBox(1).Handle()));
+}
+
+TEST_F(VelkFormTest, AChangeInTheListedDirectoryReloadsThePane)
+{
+    // #INIT has run: no program is active, so the watcher's message reloads.
+    TPaneState& pane = form->PaneState(1);
+    const int before = pane.EntryCount();
+    WriteBytes(tmp.File("d1\\新しい.txt"), "x");
+    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && pane.EntryCount() == before; Sleep(10)) Pump();
+    EXPECT_EQ(pane.EntryCount(), before + 1);
+    EXPECT_NE(GetWindowTextLengthA(form->Handle()), 0);
+}
+
+TEST_F(VelkFormTest, TimedMessagesGiveTheEarlierTextBack)
+{
+    form->ShowStatusMessage("いつもの", 0);
+    form->Window().ShowTimedStatusMessage("一時の", kAlignCentre, 50);
+    EXPECT_EQ(form->StatusMessage().text, "いつもの");
+    for (DWORD end = GetTickCount() + 2000; GetTickCount() < end && IsWindow(form->Handle()); Sleep(10)) Pump();
+    EXPECT_EQ(form->StatusMessage().text, "いつもの");
+}
+
+}  // namespace
