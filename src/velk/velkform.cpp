@@ -68,6 +68,9 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
 {
     // 1: one panel fills the window until the settings say otherwise.
     CreateControls();
+    dialogs_ = std::make_unique<TStdDialogs>(Handle());
+    dialogs_->ProgramVersion = ProgramVersionText();
+    fileOps_ = std::make_unique<TFileOpsPart>(Handle());
     // 2, 3: version text; the icon is the window class's own.
     version_ = ProgramVersionText();
     SetText("Velkano version " + version_);
@@ -77,6 +80,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     }
     // 4: settings.
     cfg_.Load();
+    dialogs_->ButtonStyle = cfg_.BUTTONCHAR;
     // 5, 6, 7: file information bars, fonts, pane data.
     fileInfo_ = cfg_.SHOWFILEINFO;
     SBPanel.SetVisible(fileInfo_);
@@ -385,7 +389,7 @@ void TVELKForm::StartDirectory(int n)
 
 void TVELKForm::ReportDirChange(const TDirChange& change)
 {
-    if (!change.message.empty()) ShowSimpleMessage(change.message);
+    if (!change.message.empty()) dialogs_->ShowSimpleMessage(change.message);
     if (!change.timing.empty()) ShowTimedStatusMessage(change.timing, kAlignLeft, 3000);
 }
 
@@ -473,7 +477,7 @@ void TVELKForm::SpyMessage(WPARAM wParam, LPARAM lParam)
         return;
     }
     const std::string text = dirs_[n - 1]->HandleSpyMessage(wParam, lParam, true);
-    if (!text.empty()) ShowSimpleMessage(text);
+    if (!text.empty()) dialogs_->ShowSimpleMessage(text);
 }
 
 void TVELKForm::PollPanes(bool network)
@@ -569,35 +573,6 @@ bool TVELKForm::ActivePaneDirNoExt()
 void TVELKForm::ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms)
 {
     message_.ShowTimed(text, alignment, ms);
-}
-
-TVtlAnswer TVELKForm::ShowMessageBox(const TVtlMessageBox& box)
-{
-    // The platform box until the program's own one exists: as many of the
-    // buttons as it has.
-    UINT type = box.buttons.size() >= 3 ? MB_YESNOCANCEL : box.buttons.size() == 2 ? MB_OKCANCEL : MB_OK;
-    switch (box.icon) {
-    case kIconInformation: type |= MB_ICONINFORMATION; break;
-    case kIconWarning: type |= MB_ICONWARNING; break;
-    case kIconQuestion: type |= MB_ICONQUESTION; break;
-    case kIconError: type |= MB_ICONERROR; break;
-    default: break;
-    }
-    if (box.defaultButton == 1) type |= MB_DEFBUTTON2;
-    if (box.defaultButton == 2) type |= MB_DEFBUTTON3;
-    const int r = MessageBoxA(Handle(), box.text.c_str(), box.caption.c_str(), type | MB_TASKMODAL);
-    switch (r) {
-    case IDOK:
-    case IDYES: return kAnswerButton1;
-    case IDNO: return kAnswerButton2;
-    case IDCANCEL: return box.buttons.size() >= 2 ? (box.buttons.size() >= 3 ? kAnswerButton3 : kAnswerButton2) : kAnswerEscape;
-    default: return kAnswerEscape;
-    }
-}
-
-void TVELKForm::ShowSimpleMessage(const std::string& text)
-{
-    MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_TASKMODAL);
 }
 
 // --- TLifecycleHost -------------------------------------------------------

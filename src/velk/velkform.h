@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/stddialogs.h"
+#include "fileops/fileopspart.h"
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
@@ -39,7 +41,6 @@ class TVELKForm : public TForm,
                   public TVtlHost,
                   private TVtlPanes,
                   private TVtlWindow,
-                  private TVtlDialogs,
                   private TLifecycleHost {
 public:
     // The 19 steps of form creation; the window is not shown yet.
@@ -75,7 +76,8 @@ public:
     bool PeekStopRequest() override { return stopRequest_; }
     TVtlPanes& Panes() override { return *this; }
     TVtlWindow& Window() override { return *this; }
-    TVtlDialogs& Dialogs() override { return *this; }
+    TVtlDialogs& Dialogs() override { return *dialogs_; }
+    TVtlFileOps& FileOps() override { return *fileOps_; }
     TVtlHistories& Histories() override { return histories_; }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
@@ -95,9 +97,6 @@ private:
     TPaneOps& Pane(int window) override { return PaneState(window); }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
-    // TVtlDialogs
-    TVtlAnswer ShowMessageBox(const TVtlMessageBox& box) override;
-    void ShowSimpleMessage(const std::string& text) override;
     // TLifecycleHost
     void PostFirstShow() override;
     void BeginRun() override { runActive_ = true; }
@@ -162,6 +161,10 @@ private:
     int instance_ = 0;
     std::unique_ptr<interpreter::TKeySrc> vtl_;
     std::unique_ptr<TSPIs> spis_;
+    // The program's own dialogs and the file operations with their one
+    // progress dialog, both owned by this window.
+    std::unique_ptr<TStdDialogs> dialogs_;
+    std::unique_ptr<TFileOpsPart> fileOps_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
