@@ -44,29 +44,29 @@ void TComboCompletion::Press(bool backwards)
     combo_.SelectEnd();
 }
 
-TInpDirForm::TInpDirForm(const TInpDirSpec& spec, HWND owner, TDirNetwork& network)
-    : spec_(spec), network_(network), font_(spec.fontName, spec.fontSize)
+TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& network)
+    : desc_(desc), network_(network), font_(desc.fontName, desc.fontSize)
 {
     Create(kInpDirFormClass, "Directoryの入力", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     HFONT f = font_.Handle();
     SetFont(f, false);
-    bool yes = spec_.buttonStyle == 1;
+    bool yes = desc_.buttonStyle == 1;
     std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>" : "接続(&N)>>",
                                          "切断(&D)>>", "更新(&U)>>"};
     TButtonSize b = StandardButtonSize(f, captions);
     int driveW = std::max(CaptionWidth(f, "W") + 10, b.height);
     int cw = std::max(26 * driveW + 16, 5 * (b.width + 8) + 8);
-    TTextSize t = MeasureText(f, spec_.label, cw - 16);
+    TTextSize t = MeasureText(f, desc_.label, cw - 16);
     int y = 8;
-    label_.Create(this, spec_.label, SS_LEFT | SS_NOPREFIX);
+    label_.Create(this, desc_.label, SS_LEFT | SS_NOPREFIX);
     label_.SetFont(f, false);
     label_.SetBounds(8, y, cw - 16, t.height);
     y += t.height + 4;
     combo_.Create(this);
     combo_.SetFont(f, false);
     combo_.SetBounds(8, y, cw - 16, 200);
-    combo_.SetItems(HistoryLines(spec_.history));
-    combo_.SetText(spec_.text);
+    combo_.SetItems(HistoryLines(desc_.history));
+    combo_.SetText(desc_.text);
     y += combo_.Height() + 8;
     for (int i = 0; i < 26; ++i) {
         TButton& d = drives_[static_cast<std::size_t>(i)];
@@ -94,7 +94,7 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& spec, HWND owner, TDirNetwork& netwo
     disconnect_.OnClick = [this] { NetworkAction(network_.Disconnect(Handle())); };
     refresh_.OnClick = [this] { NetworkAction(0); };
     completion_ = std::make_unique<TComboCompletion>(
-        combo_, spec_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers);
+        combo_, desc_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers);
     int ch = y + b.height + 8;
     SIZE outer = OuterSize(Handle(), cw, ch);
     RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -139,8 +139,8 @@ void TInpDirForm::Confirm()
     GetCurrentDirectoryA(MAX_PATH, cwd);
     TSelDirSpec sel;
     sel.directory = cwd;
-    sel.buttonStyle = spec_.buttonStyle;
-    sel.history = spec_.history;
+    sel.buttonStyle = desc_.buttonStyle;
+    sel.history = desc_.history;
     TSelDirForm chooser(sel, Handle(), network_);
     std::string chosen;
     if (chooser.Execute(chosen)) {

@@ -43,7 +43,7 @@ private:
 
 class TInpDirForm : public TForm {
 public:
-    TInpDirForm(const TInpDirSpec& spec, HWND owner, TDirNetwork& network = SystemDirNetwork());
+    TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& network = SystemDirNetwork());
     bool Execute(std::string& text);
 
     TComboBox& Combo() { return combo_; }
@@ -59,7 +59,7 @@ protected:
 private:
     void Confirm();
     void NetworkAction(int code);
-    TInpDirSpec spec_;
+    TInpDirSpec desc_;
     TDirNetwork& network_;
     TFont font_;
     TLabel label_;

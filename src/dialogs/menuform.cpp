@@ -53,27 +53,27 @@ TOneKeyStep OneKeyStep(const std::vector<std::string>& items, int current, unsig
     return step;
 }
 
-TMenuForm::TMenuForm(const TMenuSpec& spec, HWND owner) : spec_(spec), font_(spec.fontName, spec.fontSize)
+TMenuForm::TMenuForm(const TMenuSpec& desc, HWND owner) : desc_(desc), font_(desc.fontName, desc.fontSize)
 {
-    Create(kMenuFormClass, spec_.title, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
+    Create(kMenuFormClass, desc_.title, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     SetFont(font_.Handle(), false);
-    std::string okText = spec_.buttonStyle == 1 ? "&Yes" : "&OK";
-    std::string cancelText = spec_.buttonStyle == 1 ? "&No" : "&Cancel";
+    std::string okText = desc_.buttonStyle == 1 ? "&Yes" : "&OK";
+    std::string cancelText = desc_.buttonStyle == 1 ? "&No" : "&Cancel";
     TButtonSize b = StandardButtonSize(font_.Handle(), {okText, cancelText});
 
-    list_.Create(this, spec_.columns > 1 ? LBS_MULTICOLUMN | WS_HSCROLL : 0);
+    list_.Create(this, desc_.columns > 1 ? LBS_MULTICOLUMN | WS_HSCROLL : 0);
     list_.SetFont(font_.Handle(), false);
     int widest = 0;
     // Measured without prefix handling: items are shown as they are.
-    for (const std::string& item : spec_.items) widest = std::max(widest, MeasureText(font_.Handle(), item + " ").width);
-    layout_ = LayoutMenu(spec_.columns, spec_.rows, widest, list_.ItemHeight(), b.width, b.height);
-    list_.SetItems(spec_.items);
-    if (spec_.columns > 1) list_.SetColumnWidth(layout_.columnWidth);
+    for (const std::string& item : desc_.items) widest = std::max(widest, MeasureText(font_.Handle(), item + " ").width);
+    layout_ = LayoutMenu(desc_.columns, desc_.rows, widest, list_.ItemHeight(), b.width, b.height);
+    list_.SetItems(desc_.items);
+    if (desc_.columns > 1) list_.SetColumnWidth(layout_.columnWidth);
     // The list's client area gets the computed size; its frame goes around it.
     RECT client = list_.ClientRect(), outer = list_.Bounds();
     int frameW = (outer.right - outer.left) - (client.right - client.left);
     int frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
-    if (spec_.columns <= 1) frameW += GetSystemMetrics(SM_CXVSCROLL);
+    if (desc_.columns <= 1) frameW += GetSystemMetrics(SM_CXVSCROLL);
     layout_.clientWidth += frameW;
     layout_.clientHeight += frameH;
     list_.SetBounds(4, 4, layout_.listWidth + frameW, layout_.listHeight + frameH);
@@ -95,10 +95,10 @@ TMenuForm::TMenuForm(const TMenuSpec& spec, HWND owner) : spec_(spec), font_(spe
         ModalResult = IDCANCEL;
     };
     list_.OnDblClick = [this] { Choose(); };
-    if (!spec_.items.empty()) list_.SetItemIndex(0);
-    if (spec_.oneKey) {
+    if (!desc_.items.empty()) list_.SetItemIndex(0);
+    if (desc_.oneKey) {
         list_.On(WM_CHAR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-            TOneKeyStep step = OneKeyStep(spec_.items, list_.ItemIndex(), static_cast<unsigned char>(wParam));
+            TOneKeyStep step = OneKeyStep(desc_.items, list_.ItemIndex(), static_cast<unsigned char>(wParam));
             if (step.index >= 0) {
                 list_.SetItemIndex(step.index);
                 if (step.close) Choose();

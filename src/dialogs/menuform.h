@@ -41,7 +41,7 @@ TOneKeyStep OneKeyStep(const std::vector<std::string>& items, int current, unsig
 
 class TMenuForm : public TForm {
 public:
-    TMenuForm(const TMenuSpec& spec, HWND owner);
+    TMenuForm(const TMenuSpec& desc, HWND owner);
     // 1-based number of the chosen item, 0 cancelled.
     int Execute();
 
@@ -55,7 +55,7 @@ protected:
 
 private:
     void Choose();
-    TMenuSpec spec_;
+    TMenuSpec desc_;
     TFont font_;
     TMenuLayout layout_;
     TListBox list_;

@@ -53,21 +53,21 @@ int TMsgForm::MaxTextWidth(int iconWidth)
     return std::max(64, GetSystemMetrics(SM_CXSCREEN) - 64 - (iconWidth > 0 ? iconWidth + 8 : 0));
 }
 
-TMsgForm::TMsgForm(const TMsgBoxSpec& spec, HWND owner) : spec_(spec), font_(spec.fontName, spec.fontSize)
+TMsgForm::TMsgForm(const TMsgBoxSpec& desc, HWND owner) : desc_(desc), font_(desc.fontName, desc.fontSize)
 {
-    if (spec_.buttons.size() > 5) spec_.buttons.resize(5);
-    int n = static_cast<int>(spec_.buttons.size());
+    if (desc_.buttons.size() > 5) desc_.buttons.resize(5);
+    int n = static_cast<int>(desc_.buttons.size());
     if (n == 0) return;
-    Create(kMsgFormClass, spec_.caption, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
+    Create(kMsgFormClass, desc_.caption, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     SetFont(font_.Handle(), false);
 
-    HICON icon = MessageIcon(spec_.icon);
+    HICON icon = MessageIcon(desc_.icon);
     SIZE iconSize{0, 0};
     if (icon) iconSize = SIZE{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     // A text too wide for the screen is wrapped, one too high is cut: the
     // label clips it, so it never runs into the buttons.
-    TTextSize t = MeasureText(font_.Handle(), spec_.text, MaxTextWidth(iconSize.cx));
-    TButtonSize b = StandardButtonSize(font_.Handle(), spec_.buttons);
+    TTextSize t = MeasureText(font_.Handle(), desc_.text, MaxTextWidth(iconSize.cx));
+    TButtonSize b = StandardButtonSize(font_.Handle(), desc_.buttons);
     int maxTextHeight = std::max(16, GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYCAPTION) - b.height - 64);
     t.height = std::min(t.height, maxTextHeight);
     layout_ = LayoutMessageBox(SIZE{t.width, t.height}, iconSize, b.width, b.height, n);
@@ -78,15 +78,15 @@ TMsgForm::TMsgForm(const TMsgBoxSpec& spec, HWND owner) : spec_(spec), font_(spe
         const RECT& r = layout_.icon;
         iconLabel_.SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    message_.Create(this, spec_.text, SS_LEFT | SS_NOPREFIX);
+    message_.Create(this, desc_.text, SS_LEFT | SS_NOPREFIX);
     message_.SetFont(font_.Handle(), false);
     const RECT& r = layout_.text;
     message_.SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 
-    defaultIndex_ = spec_.defaultButton >= 0 && spec_.defaultButton < n ? spec_.defaultButton : 0;
+    defaultIndex_ = desc_.defaultButton >= 0 && desc_.defaultButton < n ? desc_.defaultButton : 0;
     for (int i = 0; i < n; ++i) {
         auto button = std::make_unique<TButton>();
-        button->Create(this, spec_.buttons[static_cast<std::size_t>(i)], kFirstButtonId + i, i == defaultIndex_);
+        button->Create(this, desc_.buttons[static_cast<std::size_t>(i)], kFirstButtonId + i, i == defaultIndex_);
         button->SetFont(font_.Handle(), false);
         const RECT& br = layout_.buttons[static_cast<std::size_t>(i)];
         button->SetBounds(br.left, br.top, br.right - br.left, br.bottom - br.top);
@@ -96,8 +96,8 @@ TMsgForm::TMsgForm(const TMsgBoxSpec& spec, HWND owner) : spec_(spec), font_(spe
 
     SIZE outer = OuterSize(Handle(), layout_.clientWidth, layout_.clientHeight);
     POINT centre;
-    if (spec_.centre) {
-        centre = *spec_.centre;
+    if (desc_.centre) {
+        centre = *desc_.centre;
     } else if (owner) {
         RECT o;
         GetWindowRect(owner, &o);
@@ -130,7 +130,7 @@ LRESULT TMsgForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 int TMsgForm::Execute()
 {
     if (buttons_.empty()) return -1;
-    MessageSound(spec_.icon);
+    MessageSound(desc_.icon);
     buttons_[static_cast<std::size_t>(defaultIndex_)]->SetFocus();
     int r = ShowModal();
     return r >= kFirstButtonId && r < kFirstButtonId + ButtonCount() ? r - kFirstButtonId + 1 : 0;

@@ -38,7 +38,7 @@ TMsgLayout LayoutMessageBox(SIZE textSize, SIZE iconSize, int buttonWidth, int b
 class TMsgForm : public TForm {
 public:
     // No button caption: nothing is created.
-    explicit TMsgForm(const TMsgBoxSpec& spec, HWND owner);
+    explicit TMsgForm(const TMsgBoxSpec& desc, HWND owner);
     ~TMsgForm() override;
     // 1-5 the button pressed, 0 Escape or the close box; -1 without captions.
     int Execute();
@@ -55,7 +55,7 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    TMsgBoxSpec spec_;
+    TMsgBoxSpec desc_;
     TFont font_;
     TMsgLayout layout_;
     TLabel iconLabel_, message_;

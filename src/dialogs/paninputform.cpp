@@ -8,28 +8,28 @@ namespace {
 constexpr int kOkId = 401, kCancelId = 402;
 }
 
-TPanInputForm::TPanInputForm(const TPanInputSpec& spec, HWND owner) : spec_(spec), font_(spec.fontName, spec.fontSize)
+TPanInputForm::TPanInputForm(const TPanInputSpec& desc, HWND owner) : desc_(desc), font_(desc.fontName, desc.fontSize)
 {
-    Create(kPanInputFormClass, spec_.caption, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
+    Create(kPanInputFormClass, desc_.caption, owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     SetFont(font_.Handle(), false);
     HFONT f = font_.Handle();
-    std::string okText = spec_.buttonStyle == 1 ? "&Yes" : "&OK";
-    std::string cancelText = spec_.buttonStyle == 1 ? "&No" : "&Cancel";
+    std::string okText = desc_.buttonStyle == 1 ? "&Yes" : "&OK";
+    std::string cancelText = desc_.buttonStyle == 1 ? "&No" : "&Cancel";
     TButtonSize b = StandardButtonSize(f, {okText, cancelText});
     int screenW = GetSystemMetrics(SM_CXSCREEN);
-    TTextSize t = MeasureText(f, spec_.label, screenW * 3 / 4);
+    TTextSize t = MeasureText(f, desc_.label, screenW * 3 / 4);
     int editH = FontPixelHeight(f) + 10;
     int cw = std::max({t.width + 16, 2 * b.width + 48, 320});
     int y = 8;
-    label_.Create(this, spec_.label, SS_LEFT | SS_NOPREFIX);
+    label_.Create(this, desc_.label, SS_LEFT | SS_NOPREFIX);
     label_.SetFont(f, false);
     label_.SetBounds(8, y, cw - 16, t.height);
     y += t.height + 6;
-    edit_.Create(this, "", ES_AUTOHSCROLL | (spec_.masked ? ES_PASSWORD : 0));
+    edit_.Create(this, "", ES_AUTOHSCROLL | (desc_.masked ? ES_PASSWORD : 0));
     edit_.SetFont(f, false);
-    if (spec_.masked) SendMessageA(edit_.Handle(), EM_SETPASSWORDCHAR, '*', 0);
-    if (spec_.maxLength > 0) SendMessageA(edit_.Handle(), EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.maxLength), 0);
-    edit_.SetText(spec_.text);
+    if (desc_.masked) SendMessageA(edit_.Handle(), EM_SETPASSWORDCHAR, '*', 0);
+    if (desc_.maxLength > 0) SendMessageA(edit_.Handle(), EM_SETLIMITTEXT, static_cast<WPARAM>(desc_.maxLength), 0);
+    edit_.SetText(desc_.text);
     edit_.SetBounds(8, y, cw - 16, editH);
     y += editH + 12;
     std::vector<int> lefts = SpreadButtons(cw, 2, b.width);
@@ -42,8 +42,8 @@ TPanInputForm::TPanInputForm(const TPanInputSpec& spec, HWND owner) : spec_(spec
     ok_.OnClick = [this] { Confirm(); };
     cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
     edit_.OnChange = [this] {
-        if (spec_.closeAtMaxLength && spec_.maxLength > 0 &&
-            static_cast<int>(edit_.Text().size()) >= spec_.maxLength)
+        if (desc_.closeAtMaxLength && desc_.maxLength > 0 &&
+            static_cast<int>(edit_.Text().size()) >= desc_.maxLength)
             Confirm();
     };
     int ch = y + b.height + 8;

@@ -20,7 +20,7 @@ struct TPanInputSpec {
 
 class TPanInputForm : public TForm {
 public:
-    TPanInputForm(const TPanInputSpec& spec, HWND owner);
+    TPanInputForm(const TPanInputSpec& desc, HWND owner);
     // True on OK with a non-empty text (in text).
     bool Execute(std::string& text);
     TEdit& Edit() { return edit_; }
@@ -33,7 +33,7 @@ protected:
 
 private:
     void Confirm();
-    TPanInputSpec spec_;
+    TPanInputSpec desc_;
     TFont font_;
     TLabel label_;
     TEdit edit_;

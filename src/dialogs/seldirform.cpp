@@ -80,8 +80,8 @@ std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, 
     return rows;
 }
 
-TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& network)
-    : spec_(spec), network_(network), font_(spec.fontName, spec.fontSize)
+TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& network)
+    : desc_(desc), network_(network), font_(desc.fontName, desc.fontSize)
 {
     char cwd[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, cwd);
@@ -89,7 +89,7 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& netwo
     Create(kSelDirFormClass, "Directoryの選択", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     HFONT f = font_.Handle();
     SetFont(f, false);
-    bool yes = spec_.buttonStyle == 1;
+    bool yes = desc_.buttonStyle == 1;
     std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>>" : "接続(&N)>>>",
                                          "切断(&D)>>>", "更新(&U)>>>"};
     TButtonSize b = StandardButtonSize(f, captions);
@@ -102,7 +102,7 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& netwo
     combo_.Create(this);
     combo_.SetFont(f, false);
     combo_.SetBounds(8, y, cw - 16, 200);
-    combo_.SetItems(HistoryLines(spec_.history));
+    combo_.SetItems(HistoryLines(desc_.history));
     y += combo_.Height() + 8;
     TButton* row[] = {&ok_, &cancel_, &connect_, &disconnect_, &refresh_};
     int ids[] = {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId};
@@ -130,15 +130,15 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& netwo
     };
     combo_.OnEditKey = [this](WPARAM key) {
         if (key == VK_UP && GetKeyState(VK_CONTROL) < 0 && !combo_.DroppedDown()) {
-            combo_.SetText(spec_.directory);  // Ctrl+Up: back to where it started
+            combo_.SetText(desc_.directory);  // Ctrl+Up: back to where it started
             combo_.SelectEnd();
             return true;
         }
         return false;
     };
     completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers);
-    Fill(IsDirectory(spec_.directory) ? spec_.directory : std::string());
-    combo_.SetText(spec_.directory);
+    Fill(IsDirectory(desc_.directory) ? desc_.directory : std::string());
+    combo_.SetText(desc_.directory);
     int ch = y + b.height + 8;
     SIZE outer = OuterSize(Handle(), cw, ch);
     RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -155,7 +155,7 @@ void TSelDirForm::Fill(const std::string& path)
 {
     filling_ = true;
     int current = 0;
-    rows_ = DirectoryRows(path, spec_.showHidden, GetLogicalDrives(), current);
+    rows_ = DirectoryRows(path, desc_.showHidden, GetLogicalDrives(), current);
     std::vector<std::string> texts;
     for (const TDirRow& r : rows_) texts.push_back(r.text);
     list_.SetItems(texts);

@@ -38,7 +38,7 @@ std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, 
 
 class TSelDirForm : public TForm {
 public:
-    TSelDirForm(const TSelDirSpec& spec, HWND owner, TDirNetwork& network = SystemDirNetwork());
+    TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& network = SystemDirNetwork());
     ~TSelDirForm() override;
     bool Execute(std::string& dir);
 
@@ -55,7 +55,7 @@ private:
     void Fill(const std::string& path);
     void TryOk();
     void NetworkAction(int code);
-    TSelDirSpec spec_;
+    TSelDirSpec desc_;
     TDirNetwork& network_;
     TFont font_;
     TListBox list_;

@@ -8,28 +8,28 @@ namespace {
 constexpr int kFirstId = 301;
 }
 
-TSplashForm::TSplashForm(const TSplashSpec& spec, HWND owner, int& state)
-    : owner_(owner), state_(state), font_(spec.fontName, spec.fontSize)
+TSplashForm::TSplashForm(const TSplashSpec& desc, HWND owner, int& state)
+    : owner_(owner), state_(state), font_(desc.fontName, desc.fontSize)
 {
-    std::vector<std::string> captions = spec.buttons;
+    std::vector<std::string> captions = desc.buttons;
     if (captions.size() > 5) captions.resize(5);
     int n = static_cast<int>(captions.size());
     // No title-bar buttons: the program closes it.
-    Create(kSplashFormClass, spec.caption, owner, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN);
+    Create(kSplashFormClass, desc.caption, owner, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN);
     SetFont(font_.Handle(), false);
     TButtonSize b = StandardButtonSize(font_.Handle(), captions);
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    TTextSize t = MeasureText(font_.Handle(), spec.text, std::max(64, screenW - 16));
+    TTextSize t = MeasureText(font_.Handle(), desc.text, std::max(64, screenW - 16));
     int cw = std::max(t.width, n * (b.width + 8) - 8) + 16;
-    cw = std::max(std::min(cw, screenW), spec.minClientWidth);
+    cw = std::max(std::min(cw, screenW), desc.minClientWidth);
     int ch = t.height + b.height + 40;
-    ch = std::max(std::min(ch, screenH - GetSystemMetrics(SM_CYCAPTION)), spec.minClientHeight);
+    ch = std::max(std::min(ch, screenH - GetSystemMetrics(SM_CYCAPTION)), desc.minClientHeight);
 
-    message_.Create(this, spec.text, SS_LEFT | SS_NOPREFIX);
+    message_.Create(this, desc.text, SS_LEFT | SS_NOPREFIX);
     message_.SetFont(font_.Handle(), false);
     int top = ch - 8 - b.height;
     std::vector<int> lefts = SpreadButtons(cw, n, b.width);
-    int defaultIndex = spec.defaultButton >= 0 && spec.defaultButton < n ? spec.defaultButton : 0;
+    int defaultIndex = desc.defaultButton >= 0 && desc.defaultButton < n ? desc.defaultButton : 0;
     for (int i = 0; i < n; ++i) {
         auto button = std::make_unique<TButton>();
         button->Create(this, captions[static_cast<std::size_t>(i)], kFirstId + i, i == defaultIndex);
@@ -41,8 +41,8 @@ TSplashForm::TSplashForm(const TSplashSpec& spec, HWND owner, int& state)
     // The message keeps clear of the buttons.
     message_.SetBounds(0, 0, t.width, std::min(t.height, std::max(0, top - 8)));
     SIZE outer = OuterSize(Handle(), cw, ch);
-    SetWindowPos(Handle(), nullptr, spec.left, spec.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    PlaceMessage(spec.textLeft, spec.textTop);
+    SetWindowPos(Handle(), nullptr, desc.left, desc.top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceMessage(desc.textLeft, desc.textTop);
     SetDialogKeys(true);
     if (n > 0) SetActiveControl(buttons_[static_cast<std::size_t>(defaultIndex)].get());
     state_ = -1;
@@ -111,14 +111,14 @@ LRESULT TSplashForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     return TForm::WndProc(message, wParam, lParam);
 }
 
-int TSplash::Show(const TSplashSpec& spec)
+int TSplash::Show(const TSplashSpec& desc)
 {
     if (TSplashForm* f = Form()) {
         ShowWindow(f->Handle(), SW_SHOW);
         return -1;
     }
     form_.reset();
-    form_ = std::make_unique<TSplashForm>(spec, owner_, state_);
+    form_ = std::make_unique<TSplashForm>(desc, owner_, state_);
     return 0;
 }
 

@@ -27,7 +27,7 @@ class TSplashForm : public TForm {
 public:
     // state receives -1 now, then the number of a pressed button or 0 for
     // Escape; -2 once the window is gone.
-    TSplashForm(const TSplashSpec& spec, HWND owner, int& state);
+    TSplashForm(const TSplashSpec& desc, HWND owner, int& state);
     ~TSplashForm() override;
 
     TLabel& Message() { return message_; }
@@ -57,7 +57,7 @@ public:
     explicit TSplash(HWND owner = nullptr) : owner_(owner) {}
     void SetOwner(HWND owner) { owner_ = owner; }
     // 0 opened; -1 one was open (shown again, its texts kept).
-    int Show(const TSplashSpec& spec);
+    int Show(const TSplashSpec& desc);
     // 0, or -1 when none was open.
     int Close();
     // -2 none, -1 nothing pressed, 0 Escape, 1..5 the button pressed last.

@@ -29,16 +29,16 @@ POINT TStdDialogs::Centre(const TVtlPlacement& rule) const
 
 TVtlAnswer TStdDialogs::ShowMessageBox(const TVtlMessageBox& box)
 {
-    TMsgBoxSpec spec;
-    spec.fontName = msgFont_.name;
-    spec.fontSize = msgFont_.size;
-    spec.caption = box.caption;
-    spec.text = box.text;
-    spec.buttons = box.buttons;
-    spec.icon = box.icon;
-    spec.defaultButton = box.defaultButton;
-    if (!box.centredOnMainWindow) spec.centre = Centre(msgPos_);
-    TMsgForm form(spec, owner_);
+    TMsgBoxSpec desc;
+    desc.fontName = msgFont_.name;
+    desc.fontSize = msgFont_.size;
+    desc.caption = box.caption;
+    desc.text = box.text;
+    desc.buttons = box.buttons;
+    desc.icon = box.icon;
+    desc.defaultButton = box.defaultButton;
+    if (!box.centredOnMainWindow) desc.centre = Centre(msgPos_);
+    TMsgForm form(desc, owner_);
     int r = form.Execute();
     return static_cast<TVtlAnswer>(r < 0 ? 0 : r);
 }
@@ -60,72 +60,72 @@ void TStdDialogs::SetDialogFont(TVtlFontOf which, const TVtlFont& font)
 
 int TStdDialogs::ShowMenu(const TVtlMenu& menu)
 {
-    TMenuSpec spec;
-    spec.columns = menu.columns;
-    spec.rows = menu.rows;
-    spec.title = menu.title;
-    spec.items = menu.items;
-    spec.oneKey = oneKey_;
-    spec.buttonStyle = ButtonStyle;
-    TMenuForm form(spec, owner_);
+    TMenuSpec desc;
+    desc.columns = menu.columns;
+    desc.rows = menu.rows;
+    desc.title = menu.title;
+    desc.items = menu.items;
+    desc.oneKey = oneKey_;
+    desc.buttonStyle = ButtonStyle;
+    TMenuForm form(desc, owner_);
     return form.Execute();
 }
 
 void TStdDialogs::ShowTextViewer(const std::string& caption, const std::string& text, int w, int h)
 {
-    TTextViewSpec spec;
-    spec.fontName = viewerFont_.name;
-    spec.fontSize = viewerFont_.size;
-    spec.caption = caption;
-    spec.text = text;
-    spec.clientWidth = w;
-    spec.clientHeight = h;
-    spec.centre = Centre(viewerPos_);
-    TTextViewForm form(spec, owner_);
+    TTextViewSpec desc;
+    desc.fontName = viewerFont_.name;
+    desc.fontSize = viewerFont_.size;
+    desc.caption = caption;
+    desc.text = text;
+    desc.clientWidth = w;
+    desc.clientHeight = h;
+    desc.centre = Centre(viewerPos_);
+    TTextViewForm form(desc, owner_);
     form.Execute();
 }
 
 bool TStdDialogs::InputText(const TVtlTextInput& input, std::string& text)
 {
-    TPanInputSpec spec;
-    spec.caption = input.caption;
-    spec.label = input.prompt;
-    spec.text = text;
-    spec.maxLength = input.maxLength;
-    spec.closeAtMaxLength = input.closeAtMaxLength;
-    spec.masked = input.masked;
-    spec.buttonStyle = ButtonStyle;
-    TPanInputForm form(spec, owner_);
+    TPanInputSpec desc;
+    desc.caption = input.caption;
+    desc.label = input.prompt;
+    desc.text = text;
+    desc.maxLength = input.maxLength;
+    desc.closeAtMaxLength = input.closeAtMaxLength;
+    desc.masked = input.masked;
+    desc.buttonStyle = ButtonStyle;
+    TPanInputForm form(desc, owner_);
     return form.Execute(text);
 }
 
 bool TStdDialogs::InputDirectory(const std::string& label, bool directoriesOnly, std::string& text)
 {
-    TInpDirSpec spec;
-    spec.label = label;
-    spec.text = text;
-    spec.directoriesOnly = directoriesOnly;
-    spec.buttonStyle = ButtonStyle;
-    if (DirectoryHistory) spec.history = DirectoryHistory();
-    TInpDirForm form(spec, owner_);
+    TInpDirSpec desc;
+    desc.label = label;
+    desc.text = text;
+    desc.directoriesOnly = directoriesOnly;
+    desc.buttonStyle = ButtonStyle;
+    if (DirectoryHistory) desc.history = DirectoryHistory();
+    TInpDirForm form(desc, owner_);
     return form.Execute(text);
 }
 
 bool TStdDialogs::SelectDirectory(std::string& dir)
 {
-    TSelDirSpec spec;
+    TSelDirSpec desc;
     {
         TCriticalErrorsOff quiet;
-        spec.directory = ActivePaneDirectory ? ActivePaneDirectory() : std::string();
-        if (spec.directory.empty() || PathStatus(spec.directory) != psDirectory) {
+        desc.directory = ActivePaneDirectory ? ActivePaneDirectory() : std::string();
+        if (desc.directory.empty() || PathStatus(desc.directory) != psDirectory) {
             char windows[MAX_PATH] = {};
             GetWindowsDirectoryA(windows, MAX_PATH);
-            spec.directory = windows;
+            desc.directory = windows;
         }
     }
-    spec.buttonStyle = ButtonStyle;
-    if (DirectoryHistory) spec.history = DirectoryHistory();
-    TSelDirForm form(spec, owner_);
+    desc.buttonStyle = ButtonStyle;
+    if (DirectoryHistory) desc.history = DirectoryHistory();
+    TSelDirForm form(desc, owner_);
     return form.Execute(dir);
 }
 
@@ -142,20 +142,20 @@ void TStdDialogs::ShowDirectoryError(const std::string& text)
 
 int TStdDialogs::ShowSplash(const TVtlSplash& s)
 {
-    TSplashSpec spec;
-    spec.fontName = splashFont_.name;
-    spec.fontSize = splashFont_.size;
-    spec.text = s.text;
-    spec.caption = s.caption;
-    spec.textLeft = s.textLeft;
-    spec.textTop = s.textTop;
-    spec.left = s.left;
-    spec.top = s.top;
-    spec.minClientWidth = s.minClientWidth;
-    spec.minClientHeight = s.minClientHeight;
-    spec.defaultButton = s.defaultButton;
-    spec.buttons = s.buttons;
-    return splash_.Show(spec);
+    TSplashSpec desc;
+    desc.fontName = splashFont_.name;
+    desc.fontSize = splashFont_.size;
+    desc.text = s.text;
+    desc.caption = s.caption;
+    desc.textLeft = s.textLeft;
+    desc.textTop = s.textTop;
+    desc.left = s.left;
+    desc.top = s.top;
+    desc.minClientWidth = s.minClientWidth;
+    desc.minClientHeight = s.minClientHeight;
+    desc.defaultButton = s.defaultButton;
+    desc.buttons = s.buttons;
+    return splash_.Show(desc);
 }
 
 namespace {

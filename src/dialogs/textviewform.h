@@ -19,7 +19,7 @@ struct TTextViewSpec {
 
 class TTextViewForm : public TForm {
 public:
-    TTextViewForm(const TTextViewSpec& spec, HWND owner);
+    TTextViewForm(const TTextViewSpec& desc, HWND owner);
     void Execute() { ShowModal(); }
     TMemo& Memo() { return memo_; }
 

@@ -102,18 +102,18 @@ const char* PromptClassName(TPromptKind kind)
 }
 
 TPromptForm::TPromptForm(const TPromptRequest& request, HWND owner)
-    : spec_(PromptSpec(request.kind, request.isMove)), kind_(request.kind)
+    : desc_(PromptSpec(request.kind, request.isMove)), kind_(request.kind)
 {
-    const std::string caption = request.kind == pkFailure ? request.caption : spec_.caption;
+    const std::string caption = request.kind == pkFailure ? request.caption : desc_.caption;
     Create(PromptClassName(request.kind), caption, owner, kDialogStyle);
     font_ = PromptFont();
     SetFont(font_, false);
     // Until a button is pressed the answer is abort, whatever closes it.
-    answer_ = spec_.closeAnswer;
+    answer_ = desc_.closeAnswer;
     boxAtStart_ = request.kind == pkFailure ? false : request.sameForAll;
     Layout(request);
     SetDialogKeys(true);
-    Centre(Handle(), owner, spec_.centredOnScreen);
+    Centre(Handle(), owner, desc_.centredOnScreen);
 }
 
 TPromptForm::~TPromptForm()
@@ -136,7 +136,7 @@ void TPromptForm::AddLabel(const std::string& text, int x, int y, int w, int h, 
 
 void TPromptForm::Layout(const TPromptRequest& request)
 {
-    const int buttonCount = static_cast<int>(spec_.buttons.size());
+    const int buttonCount = static_cast<int>(desc_.buttons.size());
     const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
     int width = std::max(buttonsWidth + 2 * kMargin, 360);
     int y = kMargin;
@@ -193,7 +193,7 @@ void TPromptForm::Layout(const TPromptRequest& request)
     const int spare = width - buttonsWidth;
     for (int i = 0; i < buttonCount; ++i) {
         auto button = std::make_unique<TButton>();
-        button->Create(this, spec_.buttons[static_cast<std::size_t>(i)].caption, kFirstButtonId + i, i == spec_.focus);
+        button->Create(this, desc_.buttons[static_cast<std::size_t>(i)].caption, kFirstButtonId + i, i == desc_.focus);
         SetWindowLongA(button->Handle(), GWL_STYLE, GetWindowLongA(button->Handle(), GWL_STYLE) | BS_NOTIFY | WS_TABSTOP);
         button->SetFont(font_, false);
         int x = spare / 2 + i * (kButtonWidth + kButtonGap);
@@ -205,17 +205,17 @@ void TPromptForm::Layout(const TPromptRequest& request)
         buttons_.push_back(std::move(button));
     }
     y += kButtonHeight + 8;
-    if (!spec_.boxCaption.empty()) {
+    if (!desc_.boxCaption.empty()) {
         box_ = std::make_unique<TWindow>();
         box_->CreateSystem("BUTTON", this, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY, 0,
-                           spec_.boxCaption.c_str(), kBoxId);
+                           desc_.boxCaption.c_str(), kBoxId);
         box_->SetFont(font_, false);
         box_->SetBounds(kMargin, y, 200, kLineHeight + 2);
         SendMessageA(box_->Handle(), BM_SETCHECK, boxAtStart_ ? BST_CHECKED : BST_UNCHECKED, 0);
         y += kLineHeight + 8;
     }
     SetClientSize(Handle(), width, y + 4);
-    if (spec_.focus >= 0 && spec_.focus < buttonCount) SetActiveControl(buttons_[static_cast<std::size_t>(spec_.focus)].get());
+    if (desc_.focus >= 0 && desc_.focus < buttonCount) SetActiveControl(buttons_[static_cast<std::size_t>(desc_.focus)].get());
     UpdateBoxEnabled();
 }
 
@@ -252,19 +252,19 @@ LRESULT TPromptForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (code != BN_CLICKED) break;
         if (id == IDCANCEL) {
-            answer_ = spec_.escAnswer;
+            answer_ = desc_.escAnswer;
             ModalResult = IDCANCEL;
             return 0;
         }
         if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(buttons_.size())) {
-            answer_ = spec_.buttons[static_cast<std::size_t>(id - kFirstButtonId)].answer;
+            answer_ = desc_.buttons[static_cast<std::size_t>(id - kFirstButtonId)].answer;
             ModalResult = IDOK;
             return 0;
         }
         break;
     }
     case WM_CLOSE:
-        answer_ = spec_.closeAnswer;
+        answer_ = desc_.closeAnswer;
         break;
     }
     return TForm::WndProc(message, wParam, lParam);
@@ -272,12 +272,12 @@ LRESULT TPromptForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 TPromptReply TPromptForm::Ask()
 {
-    answer_ = spec_.closeAnswer;
+    answer_ = desc_.closeAnswer;
     ShowModal();
     TPromptReply reply;
     reply.answer = answer_;
     const bool ticked = box_ && SendMessageA(box_->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    reply.sameForAll = spec_.boxOnlyWithSkip ? ticked && answer_ == faSkip : ticked;
+    reply.sameForAll = desc_.boxOnlyWithSkip ? ticked && answer_ == faSkip : ticked;
     return reply;
 }
 

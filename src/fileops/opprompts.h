@@ -25,7 +25,7 @@ public:
     // Shows it modally and gives the answer and the box's final state.
     TPromptReply Ask();
 
-    const TPromptSpec& Spec() const { return spec_; }
+    const TPromptSpec& Desc() const { return desc_; }
     TPromptKind Kind() const { return kind_; }
     TWindow& Button(int i) { return *buttons_[static_cast<std::size_t>(i)]; }
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
@@ -43,7 +43,7 @@ private:
     void UpdateBoxEnabled();
     int FocusedButton() const;
 
-    TPromptSpec spec_;
+    TPromptSpec desc_;
     TPromptKind kind_;
     HFONT font_ = nullptr;
     std::vector<std::unique_ptr<TLabel>> labels_;

@@ -18,24 +18,24 @@ int main(int argc, char** argv)
     int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::unique_ptr<TForm> form;
     if (which == "msg") {
-        TMsgBoxSpec spec;
-        spec.caption = "ファイルの削除";
-        spec.text = "選択された 3 個のファイルを削除しますか？\r\n削除したファイルは元に戻せません。";
-        spec.buttons = {"&YES", "&NO", "&CANCEL"};
-        spec.icon = 3;
-        spec.defaultButton = 1;
-        form = std::make_unique<TMsgForm>(spec, nullptr);
+        TMsgBoxSpec desc;
+        desc.caption = "ファイルの削除";
+        desc.text = "選択された 3 個のファイルを削除しますか？\r\n削除したファイルは元に戻せません。";
+        desc.buttons = {"&YES", "&NO", "&CANCEL"};
+        desc.icon = 3;
+        desc.defaultButton = 1;
+        form = std::make_unique<TMsgForm>(desc, nullptr);
     } else if (which == "input") {
-        TInpDirSpec spec;
-        spec.label = "コピー先のディレクトリを入力してください";
-        spec.text = "C:\\windows\\";
-        spec.history = "C:\\windows\r\nC:\\users\\表示\r\n";
-        form = std::make_unique<TInpDirForm>(spec, nullptr);
+        TInpDirSpec desc;
+        desc.label = "コピー先のディレクトリを入力してください";
+        desc.text = "C:\\windows\\";
+        desc.history = "C:\\windows\r\nC:\\users\\表示\r\n";
+        form = std::make_unique<TInpDirForm>(desc, nullptr);
     } else {
-        TSelDirSpec spec;
-        spec.directory = "C:\\windows";
-        spec.history = "C:\\windows\r\n";
-        form = std::make_unique<TSelDirForm>(spec, nullptr);
+        TSelDirSpec desc;
+        desc.directory = "C:\\windows";
+        desc.history = "C:\\windows\r\n";
+        form = std::make_unique<TSelDirForm>(desc, nullptr);
     }
     RECT r;
     GetWindowRect(form->Handle(), &r);

@@ -54,13 +54,13 @@ std::string ClassOf(HWND h)
 
 TMsgBoxSpec Box(const std::string& text, std::vector<std::string> buttons, int icon = 0, int defaultButton = 0)
 {
-    TMsgBoxSpec spec;
-    spec.caption = "確認";
-    spec.text = text;
-    spec.buttons = std::move(buttons);
-    spec.icon = icon;
-    spec.defaultButton = defaultButton;
-    return spec;
+    TMsgBoxSpec desc;
+    desc.caption = "確認";
+    desc.text = text;
+    desc.buttons = std::move(buttons);
+    desc.icon = icon;
+    desc.defaultButton = defaultButton;
+    return desc;
 }
 
 }  // namespace
@@ -209,12 +209,12 @@ TEST(MenuForm, OneKeySteps)
 
 TEST(MenuForm, NarrowColumnsAreWidenedToTheButtonsAndKeepOneWidth)
 {
-    TMenuSpec spec;
-    spec.columns = 3;
-    spec.rows = 2;
-    spec.title = "選択";
-    spec.items = {"a", "b", "c", "d", "e", "f"};
-    TMenuForm form(spec, nullptr);
+    TMenuSpec desc;
+    desc.columns = 3;
+    desc.rows = 2;
+    desc.title = "選択";
+    desc.items = {"a", "b", "c", "d", "e", "f"};
+    TMenuForm form(desc, nullptr);
     EXPECT_EQ(ClassOf(form.Handle()), "TMenuForm");
     const TMenuLayout& l = form.Layout();
     int bw = BoundsOf(form.OkButton()).right - BoundsOf(form.OkButton()).left;
@@ -226,8 +226,8 @@ TEST(MenuForm, NarrowColumnsAreWidenedToTheButtonsAndKeepOneWidth)
     EXPECT_EQ(ok.left, form.ClientRect().right - cancel.right);  // the same margin both sides
 
     // Wide items: the column is the widest item and a space.
-    spec.items = {"とても長いメニューの項目", "x"};
-    TMenuForm wide(spec, nullptr);
+    desc.items = {"とても長いメニューの項目", "x"};
+    TMenuForm wide(desc, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(wide.List().Handle(), WM_GETFONT, 0, 0)));
     SIZE s{};
@@ -261,10 +261,10 @@ TEST(MenuForm, KeysAndAnswers)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TMenuSpec spec;
-        spec.items = {"Apple", "avocado", "Banana"};
-        spec.oneKey = c.oneKey;
-        TMenuForm form(spec, nullptr);
+        TMenuSpec desc;
+        desc.items = {"Apple", "avocado", "Banana"};
+        desc.oneKey = c.oneKey;
+        TMenuForm form(desc, nullptr);
         TDialogDriver driver(form);
         for (auto& step : c.steps) driver.Then([&form, step] { step(form); });
         driver.Start();
@@ -274,8 +274,8 @@ TEST(MenuForm, KeysAndAnswers)
 
 TEST(MenuForm, AnEmptyListAnswersZero)
 {
-    TMenuSpec spec;
-    TMenuForm form(spec, nullptr);
+    TMenuSpec desc;
+    TMenuForm form(desc, nullptr);
     TDialogDriver driver(form);
     driver.Then([&] { PostKey(form.List().Handle(), VK_RETURN); }).Then([&] { PostKey(form.List().Handle(), VK_ESCAPE); });
     driver.Start();
@@ -284,13 +284,13 @@ TEST(MenuForm, AnEmptyListAnswersZero)
 
 TEST(TextViewForm, ShowsTheTextReadOnlyInTheGivenClientSizeAndEscapeCloses)
 {
-    TTextViewSpec spec;
-    spec.caption = "ログ";
-    spec.text = std::string(5000, 'x') + "\r\n二行目";
-    spec.clientWidth = 300;
-    spec.clientHeight = 120;
-    spec.centre = POINT{400, 300};
-    TTextViewForm form(spec, nullptr);
+    TTextViewSpec desc;
+    desc.caption = "ログ";
+    desc.text = std::string(5000, 'x') + "\r\n二行目";
+    desc.clientWidth = 300;
+    desc.clientHeight = 120;
+    desc.centre = POINT{400, 300};
+    TTextViewForm form(desc, nullptr);
     EXPECT_EQ(ClassOf(form.Handle()), "TTextViewForm");
     RECT c = form.ClientRect();
     EXPECT_EQ(c.right, 300);
@@ -298,12 +298,12 @@ TEST(TextViewForm, ShowsTheTextReadOnlyInTheGivenClientSizeAndEscapeCloses)
     RECT w;
     GetWindowRect(form.Handle(), &w);
     EXPECT_EQ(w.left + (w.right - w.left) / 2, 400);
-    EXPECT_EQ(form.Memo().Text(), spec.text);
+    EXPECT_EQ(form.Memo().Text(), desc.text);
     EXPECT_EQ(form.Memo().LineCount(), 2);
     EXPECT_TRUE(GetWindowLongA(form.Memo().Handle(), GWL_STYLE) & ES_READONLY);
     TDialogDriver driver(form);
     driver.Then([&] { PostChar(form.Memo().Handle(), 'q'); }).Then([&] { PostKey(form.Memo().Handle(), VK_ESCAPE); });
     driver.Start();
     form.Execute();
-    EXPECT_EQ(form.Memo().Text(), spec.text);
+    EXPECT_EQ(form.Memo().Text(), desc.text);
 }

@@ -120,10 +120,10 @@ TEST(Splash, TheOwnerIsEnabledHoweverTheWindowEnds)
 TEST(Splash, SizeLimitsAndMinimum)
 {
     TSplash splash;
-    TSplashSpec spec = Splash(std::string(4000, 'W'), {"&1", "&2", "&3", "&4", "&5"});
-    spec.minClientWidth = 10;
-    spec.minClientHeight = 2000;
-    ASSERT_EQ(splash.Show(spec), 0);
+    TSplashSpec desc = Splash(std::string(4000, 'W'), {"&1", "&2", "&3", "&4", "&5"});
+    desc.minClientWidth = 10;
+    desc.minClientHeight = 2000;
+    ASSERT_EQ(splash.Show(desc), 0);
     RECT c = splash.Form()->ClientRect();
     EXPECT_LE(c.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(c.bottom, 2000);
@@ -173,7 +173,7 @@ TEST(PanInput, EnterNeedsATextEscapeCancels)
 {
     struct TCase {
         const char* what;
-        TPanInputSpec spec;
+        TPanInputSpec desc;
         std::vector<std::function<void(TPanInputForm&)>> steps;
         bool ok;
         std::string text;
@@ -203,7 +203,7 @@ TEST(PanInput, EnterNeedsATextEscapeCancels)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TPanInputForm form(c.spec, nullptr);
+        TPanInputForm form(c.desc, nullptr);
         TDialogDriver driver(form);
         for (auto& step : c.steps) driver.Then([&form, step] { step(form); });
         driver.Start();
@@ -296,13 +296,13 @@ TEST(InpDirForm, DriveButtonsCompletionAndKeys)
     CreateDirectoryA(dir.File("alpine").c_str(), nullptr);
     WriteBytes(dir.File("album.txt"), "x");
 
-    TInpDirSpec spec;
-    spec.label = "コピー先を入力してください";
-    spec.text = dir.File("al");
-    spec.directoriesOnly = true;
-    spec.history = "C:\\one\r\nC:\\two\r\n";
+    TInpDirSpec desc;
+    desc.label = "コピー先を入力してください";
+    desc.text = dir.File("al");
+    desc.directoriesOnly = true;
+    desc.history = "C:\\one\r\nC:\\two\r\n";
     {
-        TInpDirForm form(spec, nullptr);
+        TInpDirForm form(desc, nullptr);
         char cls[32] = {};
         GetClassNameA(form.Handle(), cls, sizeof cls);
         EXPECT_STREQ(cls, "TInpDirForm");
@@ -331,7 +331,7 @@ TEST(InpDirForm, DriveButtonsCompletionAndKeys)
         EXPECT_EQ(text, seen[2]);
     }
     {
-        TInpDirForm form(spec, nullptr);
+        TInpDirForm form(desc, nullptr);
         form.UpdateDrives(1u << 2);
         TDialogDriver driver(form);
         driver.Then([&] { PostMessageA(form.DriveButton(2).Handle(), BM_CLICK, 0, 0); });
@@ -341,7 +341,7 @@ TEST(InpDirForm, DriveButtonsCompletionAndKeys)
         EXPECT_EQ(text, "C:");
     }
     {
-        TInpDirForm form(spec, nullptr);
+        TInpDirForm form(desc, nullptr);
         TDialogDriver driver(form);
         driver.Then([&] { PostKey(form.Combo().EditHandle(), VK_ESCAPE); });
         driver.Start();
@@ -376,10 +376,10 @@ TEST(SelDirForm, RowsOfTheWayDownAndTheChoice)
 
     char before[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, before);
-    TSelDirSpec spec;
-    spec.directory = dir.File("上");
+    TSelDirSpec desc;
+    desc.directory = dir.File("上");
     {
-        TSelDirForm form(spec, nullptr);
+        TSelDirForm form(desc, nullptr);
         EXPECT_EQ(form.Text(), "Directoryの選択");
         int last = static_cast<int>(form.Rows().size()) - 1;
         TDialogDriver driver(form);
@@ -390,7 +390,7 @@ TEST(SelDirForm, RowsOfTheWayDownAndTheChoice)
         EXPECT_EQ(chosen, dir.File("上\\b"));
     }
     {
-        TSelDirForm form(spec, nullptr);
+        TSelDirForm form(desc, nullptr);
         form.Combo().SetText(dir.File("上\\file.txt"));  // not a directory: OK does nothing
         TDialogDriver driver(form);
         driver.Then([&] { PostMessageA(GetDlgItem(form.Handle(), 601), BM_CLICK, 0, 0); })

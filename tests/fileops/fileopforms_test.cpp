@@ -170,28 +170,28 @@ TEST_P(Prompt, LooksAsDescribedAndEnterPressesTheFocusedButton)
     EXPECT_EQ(buttons, expected);
     EXPECT_EQ(focused, std::vector<std::string>{c.focused});
     // Enter answers what the focused button answers.
-    const TPromptSpec spec = PromptSpec(c.kind, c.isMove);
-    EXPECT_EQ(reply.answer, spec.buttons[static_cast<std::size_t>(spec.focus)].answer);
+    const TPromptSpec desc = PromptSpec(c.kind, c.isMove);
+    EXPECT_EQ(reply.answer, desc.buttons[static_cast<std::size_t>(desc.focus)].answer);
 }
 
 TEST_P(Prompt, EscapeAndTheCloseBoxAnswerAbort)
 {
     const TPromptCase& c = GetParam();
-    const TPromptSpec spec = PromptSpec(c.kind, c.isMove);
+    const TPromptSpec desc = PromptSpec(c.kind, c.isMove);
     TPromptReply esc = AskWith(Request(c.kind, c.isMove), [](TPromptForm&, TDriver& d) { d.Then([] { Key(VK_ESCAPE); }); });
     EXPECT_EQ(esc.answer, c.kind == pkFailure ? int{fmAbort} : int{faAbort});
     TPromptReply closed = AskWith(Request(c.kind, c.isMove), [](TPromptForm& form, TDriver& d) {
         d.Then([&form] { PostMessageA(form.Handle(), WM_CLOSE, 0, 0); });
     });
     EXPECT_EQ(closed.answer, c.kind == pkFailure ? int{fmAbort} : int{faAbort});
-    EXPECT_EQ(closed.answer, spec.closeAnswer);
+    EXPECT_EQ(closed.answer, desc.closeAnswer);
 }
 
 TEST_P(Prompt, EachAcceleratorGivesItsButtonsAnswer)
 {
     const TPromptCase& c = GetParam();
-    const TPromptSpec spec = PromptSpec(c.kind, c.isMove);
-    for (const TPromptButton& b : spec.buttons) {
+    const TPromptSpec desc = PromptSpec(c.kind, c.isMove);
+    for (const TPromptButton& b : desc.buttons) {
         const char accel = b.caption[b.caption.find('&') + 1];
         TPromptReply r = AskWith(Request(c.kind, c.isMove), [&](TPromptForm&, TDriver& d) { d.Then([&] { Char(accel); }); });
         EXPECT_EQ(r.answer, b.answer) << b.caption;

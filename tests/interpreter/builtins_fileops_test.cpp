@@ -66,14 +66,14 @@ protected:
         return r.output;
     }
 
-    void Make(const std::string& spec)
+    void Make(const std::string& desc)
     {
-        const std::size_t eq = spec.find('=');
-        const std::string name = spec.substr(0, eq);
+        const std::size_t eq = desc.find('=');
+        const std::string name = desc.substr(0, eq);
         if (!name.empty() && name.back() == '\\')
             ASSERT_TRUE(CreateDirectoryA(dir.File(name.substr(0, name.size() - 1)).c_str(), nullptr)) << name;
         else
-            WriteBytes(dir.File(name), spec.substr(eq + 1));
+            WriteBytes(dir.File(name), desc.substr(eq + 1));
     }
 };
 
