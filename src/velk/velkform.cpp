@@ -113,6 +113,15 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
             SetErrorMode(old);
         };
         dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
+        TPaneControlHooks hooks;
+        hooks.mainWindow = Handle();
+        hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
+        hooks.focused = [this, n] { return n == focused_; };
+        hooks.viewContains = [](POINT) { return false; };
+        hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
+        hooks.startIncrementalSearch = [](const std::string&) { return false; };
+        hooks.archiveLibraryReady = [](int) { return false; };
+        controls_[n - 1] = std::make_unique<TPaneControlImpl>(*dirs_[n - 1], n, &PaneBox(n), std::move(hooks));
     }
     for (int n = 1; n <= 2; ++n) {
         TPaneState& p = PaneState(n);

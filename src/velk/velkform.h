@@ -15,6 +15,7 @@
 #include "mainwindow/lifecycle.h"
 #include "mainwindow/statusmessage.h"
 #include "panes/dirreader.h"
+#include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
 #include "panes/panestate.h"
 #include "panes/unclistbox.h"
@@ -95,6 +96,10 @@ private:
     bool ActivePaneDirNoExt() override;
     int ActiveWindow() override { return focused_; }
     TPaneOps& Pane(int window) override { return PaneState(window); }
+    TPaneControl* Control(int window) override
+    {
+        return window == 1 || window == 2 ? controls_[window - 1].get() : nullptr;
+    }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     // TLifecycleHost
@@ -157,6 +162,8 @@ private:
     TStatusMessage message_;
     TFont paneFont_, infoFont_;
     std::unique_ptr<TPaneDirectory> dirs_[2];
+    // What the pane builtins move and ask: cursor, pages, directories.
+    std::unique_ptr<TPaneControlImpl> controls_[2];
     TSharedHistories histories_;
     int instance_ = 0;
     std::unique_ptr<interpreter::TKeySrc> vtl_;
