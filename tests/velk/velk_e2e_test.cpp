@@ -393,3 +393,27 @@ TEST_F(VelkTest, TheSecondRunningCopyOpensFurtherAndOnlyTheLastWritesItsPosition
 }
 
 }  // namespace
+
+TEST_F(VelkTest, PaneBuiltinsMoveTheRealPanes)
+{
+    const std::string out = tmp.File("out.ini");
+    const std::string key = Compile("#GLOBALVAR $down = '', $up = '';\r\n"
+                                    "#INIT\r\n{\r\n"
+                                    "  ChDir('サブフォルダ');\r\n  GetCurDir($down);\r\n"
+                                    "  ChDir('..');\r\n  GetCurDir($up);\r\n"
+                                    "  SetIniDataStr('" + out + "', 'RUN', 'DOWN', $down);\r\n"
+                                    "  SetIniDataStr('" + out + "', 'RUN', 'UP', $up);\r\n"
+                                    "  SetIniDataInt('" + out + "', 'RUN', 'INIT', 1);\r\n}\r\n");
+    TVelk velk(exe, "/KEY=" + key + " /DIR1=" + tmp.File("d1") + " /DIR2=" + tmp.File("d2"), tmp.Path());
+    ASSERT_TRUE(velk.Started());
+    HWND form = velk.WaitForm();
+    ASSERT_NE(form, nullptr);
+    WaitInit(velk);
+    EXPECT_TRUE(velk.boxTexts.empty()) << velk.boxTexts[0];
+    char text[MAX_PATH] = {};
+    GetPrivateProfileStringA("RUN", "DOWN", "", text, sizeof text, out.c_str());
+    EXPECT_EQ(std::string(text), tmp.File("d1\\サブフォルダ"));
+    GetPrivateProfileStringA("RUN", "UP", "", text, sizeof text, out.c_str());
+    EXPECT_EQ(std::string(text), tmp.File("d1"));
+    EXPECT_EQ(velk.Close(form), 0);
+}
