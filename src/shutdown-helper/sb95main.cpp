@@ -9,9 +9,14 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < __argc; ++i)
-        arguments.emplace_back(__argv[i]);
-    RunSb95(arguments, RealShutdownSystem());
-    return 0;
+    // Nothing may unwind into the start-up code: a failure is exit code 1.
+    try {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < __argc; ++i)
+            arguments.emplace_back(__argv[i]);
+        RunSb95(arguments, RealShutdownSystem());
+        return 0;
+    } catch (...) {
+        return 1;
+    }
 }

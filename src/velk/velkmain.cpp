@@ -30,7 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         form = std::make_unique<TVELKForm>(ParseStartOpt(CommandLineArgs(), env.ProgramDir), env);
         form->ShowMain();
     });
-    if (created) code = app.Run();
+    if (created) Guarded([&] { code = app.Run(); });
     Guarded([&] { form.reset(); });
     return code;
 }

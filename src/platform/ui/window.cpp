@@ -113,7 +113,7 @@ LRESULT CALLBACK TWindow::StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM
         if (FromHandle(h) == self) {
             WNDPROC sys = self->systemProc_;
             self->Detach();
-            self->Destroyed();
+            Guarded([&] { self->Destroyed(); });
             if (sys) return CallWindowProcA(sys, h, message, wParam, lParam);
         }
         return 0;
