@@ -638,6 +638,31 @@ void TFileOpEngine::SetTimesAsked(const std::string& path, const FILETIME* c, co
     }
 }
 
+// Asks until a directory's target in dstDir is free of files and its name
+// fits; false when the user skips it. isSource: the target is the source
+// directory itself.
+bool TFileOpEngine::SettleDirTarget(const std::string& dstDir, std::string& target, int limit, bool dst83,
+                                    const std::function<bool(const std::string&)>& isSource)
+{
+    for (;;) {
+        const std::string path = dstDir + target;
+        DWORD attr = 0;
+        int answer = 0;
+        if (isSource(path)) {
+            answer = AskName(fotext::SameNameDir, opt_.SameDirAns, settings_.sameNameCheck);
+        } else if (fs_.Attributes(path, attr) == 0 && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
+            answer = AskName(fotext::SameNameFile, opt_.FileExistsAns, settings_.sameNameCheck);
+        } else {
+            const std::string problem = NameProblem(target, limit, dst83);
+            if (problem.empty()) return true;
+            answer = AskName(problem, opt_.NameLenAns, settings_.tooLongNameCheck);
+        }
+        if (answer == faAbort) throw EFileOpEnd("中止");
+        if (answer == faRename && AskNewName(false, target, limit, target)) continue;
+        return false;
+    }
+}
+
 bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& name, const std::string& dstDir,
                                 TPlace place, bool top)
 {
@@ -659,24 +684,10 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
         prompts_.Message(fotext::EndlessCopy);
         return false;
     }
-    for (;;) {
-        const std::string path = dstDir + target;
-        const std::string full = Expanded(path);
-        DWORD attr = 0;
-        int answer = 0;
-        if (SameFileName(full, srcFull) || (top && SameFile(src, path))) {
-            answer = AskName(fotext::SameNameDir, opt_.SameDirAns, settings_.sameNameCheck);
-        } else if (fs_.Attributes(path, attr) == 0 && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
-            answer = AskName(fotext::SameNameFile, opt_.FileExistsAns, settings_.sameNameCheck);
-        } else {
-            const std::string problem = NameProblem(target, limit, place.dst83);
-            if (problem.empty()) break;
-            answer = AskName(problem, opt_.NameLenAns, settings_.tooLongNameCheck);
-        }
-        if (answer == faAbort) throw EFileOpEnd("中止");
-        if (answer == faRename && AskNewName(false, target, limit, target)) continue;
-        return false;
-    }
+    const auto isSource = [&](const std::string& path) {
+        return SameFileName(Expanded(path), srcFull) || (top && SameFile(src, path));
+    };
+    if (!SettleDirTarget(dstDir, target, limit, place.dst83, isSource)) return false;
     if (place.dst83) {
         dir = SjisUpperCase(dir);
         target = SjisUpperCase(target);
@@ -786,21 +797,8 @@ bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& na
     }
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
-    for (;;) {
-        const std::string path = dstDir + target;
-        DWORD attr = 0;
-        int answer = 0;
-        if (fs_.Attributes(path, attr) == 0 && !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
-            answer = AskName(fotext::SameNameFile, opt_.FileExistsAns, settings_.sameNameCheck);
-        } else {
-            const std::string problem = NameProblem(target, limit, place.dst83);
-            if (problem.empty()) break;
-            answer = AskName(problem, opt_.NameLenAns, settings_.tooLongNameCheck);
-        }
-        if (answer == faAbort) throw EFileOpEnd("中止");
-        if (answer == faRename && AskNewName(false, target, limit, target)) continue;
+    if (!SettleDirTarget(dstDir, target, limit, place.dst83, [](const std::string&) { return false; }))
         return false;
-    }
     if (place.dst83) {
         dir = SjisUpperCase(dir);
         target = SjisUpperCase(target);

@@ -9,6 +9,7 @@
 // The progress dialog confirms, then calls Run; the builtins that copy a
 // list of paths build the list and the options and go through the dialog.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,8 @@ private:
     std::string NameProblem(const std::string& name, int limit, bool dst83) const;
     int AskName(const std::string& message, std::uint8_t& remembered, bool boxDefault);
     bool AskNewName(bool sameNameCase, const std::string& current, int limit, std::string& name);
+    bool SettleDirTarget(const std::string& dstDir, std::string& target, int limit, bool dst83,
+                         const std::function<bool(const std::string&)>& isSource);
     int SameFileAnswer(const std::string& src, const std::string& dstDir, const std::string& target, bool isMove);
     bool SameFile(const std::string& a, const std::string& b);
     // Whether the directory dir, or one of its parents, is the directory src
