@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ui/controls.h"
+
 namespace {
 
 struct TScreenDC {
@@ -80,6 +82,17 @@ std::vector<int> SpreadButtons(int clientWidth, int n, int w)
     int x = g + (rest - rest / 2);
     for (int i = 0; i < n; ++i, x += w + g) lefts.push_back(x);
     return lefts;
+}
+
+void CreateButtonRow(TWindow* parent, const std::vector<TButton*>& row, const std::vector<int>& ids,
+                     const std::vector<std::string>& captions, HFONT font, TButtonSize b, int clientWidth, int y)
+{
+    const std::vector<int> lefts = SpreadButtons(clientWidth, static_cast<int>(row.size()), b.width);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i]->Create(parent, captions[i], ids[i], i == 0);
+        row[i]->SetFont(font, false);
+        row[i]->SetBounds(lefts[i], y, b.width, b.height);
+    }
 }
 
 POINT CentredOn(POINT centre, int width, int height) { return POINT{centre.x - width / 2, centre.y - height / 2}; }

@@ -32,6 +32,13 @@ TButtonSize StandardButtonSize(HFONT font, const std::vector<std::string>& capti
 // of what the gaps leave over.
 std::vector<int> SpreadButtons(int clientWidth, int n, int w);
 
+class TButton;
+class TWindow;
+// Creates the buttons with their captions and ids in the font, of size b,
+// spread over the client width at y; the first is the default button.
+void CreateButtonRow(TWindow* parent, const std::vector<TButton*>& row, const std::vector<int>& ids,
+                     const std::vector<std::string>& captions, HFONT font, TButtonSize b, int clientWidth, int y);
+
 // The top-left corner that puts a window of this size centred on a point.
 POINT CentredOn(POINT centre, int width, int height);
 // The outer size of a window for a client size in its styles.

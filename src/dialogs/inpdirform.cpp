@@ -80,14 +80,8 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     }
     UpdateDrives(GetLogicalDrives());
     y += b.height + 8;
-    TButton* row[] = {&ok_, &cancel_, &connect_, &disconnect_, &refresh_};
-    int ids[] = {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId};
-    std::vector<int> lefts = SpreadButtons(cw, 5, b.width);
-    for (int i = 0; i < 5; ++i) {
-        row[i]->Create(this, captions[static_cast<std::size_t>(i)], ids[i], i == 0);
-        row[i]->SetFont(f, false);
-        row[i]->SetBounds(lefts[static_cast<std::size_t>(i)], y, b.width, b.height);
-    }
+    CreateButtonRow(this, {&ok_, &cancel_, &connect_, &disconnect_, &refresh_},
+                    {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId}, captions, f, b, cw, y);
     ok_.OnClick = [this] { Confirm(); };
     cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
     connect_.OnClick = [this] { NetworkAction(network_.Connect(Handle())); };

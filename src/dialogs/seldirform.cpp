@@ -104,14 +104,8 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
     combo_.SetBounds(8, y, cw - 16, 200);
     combo_.SetItems(HistoryLines(desc_.history));
     y += combo_.Height() + 8;
-    TButton* row[] = {&ok_, &cancel_, &connect_, &disconnect_, &refresh_};
-    int ids[] = {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId};
-    std::vector<int> lefts = SpreadButtons(cw, 5, b.width);
-    for (int i = 0; i < 5; ++i) {
-        row[i]->Create(this, captions[static_cast<std::size_t>(i)], ids[i], i == 0);
-        row[i]->SetFont(f, false);
-        row[i]->SetBounds(lefts[static_cast<std::size_t>(i)], y, b.width, b.height);
-    }
+    CreateButtonRow(this, {&ok_, &cancel_, &connect_, &disconnect_, &refresh_},
+                    {kOkId, kCancelId, kConnectId, kDisconnectId, kRefreshId}, captions, f, b, cw, y);
     ok_.OnClick = [this] { TryOk(); };
     cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
     connect_.OnClick = [this] { NetworkAction(network_.Connect(Handle())); };
