@@ -310,6 +310,46 @@ public:
     virtual void SetProtectDustBox(bool on) = 0;
 };
 
+// Starting programs, the desktop mascot's host and the end of the logon,
+// as the builtins reach them (the main window's services).
+class TVtlServices {
+public:
+    virtual ~TVtlServices() = default;
+    // Show modes: 0 minimised, 2 maximised, anything else normal. Wait
+    // modes: -1 until the end (pumping; the exit code is kept for
+    // ExitCode()), 1 until the program is idle for input (5,000 ms at
+    // most), others not at all. 0 or the system's error number.
+    virtual unsigned long Execute(const std::string& commandLine, const std::string& directory, int showMode,
+                                  int waitMode) = 0;
+    // Through the shell: verb "open" or "runas".
+    virtual unsigned long ShellOpen(const std::string& verb, const std::string& commandLine,
+                                    const std::string& directory, int showMode, int waitMode) = 0;
+    // The exit code of the last program waited for; 259 when none was read.
+    virtual std::int64_t ExitCode() = 0;
+    // The command-line dialog with the execution history: true on OK with a
+    // text, then the text, the show mode (0 minimised, 1 normal, 2
+    // maximised) and the association box.
+    virtual bool InputCommandLine(const std::string& message, std::string& text, int& showMode,
+                                  bool& viaAssociation) = 0;
+    // A SEND to the local host (which is skipped when it is not running);
+    // the client's result and text afterwards, whether or not it went out.
+    virtual void SSTPSend(const std::string& script, int optionBits, bool wait, std::int64_t& result,
+                          std::string& text) = 0;
+    // The confirmed requests (0 log off, 1 shut down, 2 reboot, 9 power
+    // off, 66 quick reboot): true when the run must end (the request was
+    // issued; the main window closes itself when the request needs it).
+    virtual bool EndLogonAsked(int code) = 0;
+    // The direct request: its answer, and endRun when the run must end.
+    virtual int EndLogonDirect(int operation, int forceMode, bool& endRun) = 0;
+    // 0 (the system is suspended) or the system's error number.
+    virtual unsigned long SuspendSystem(int hibernate, int force, int disableWakeEvents) = 0;
+    // 0 or the system's last error of the step that failed.
+    virtual unsigned long LockStation() = 0;
+    virtual unsigned long LogonAs(const std::string& user, const std::string& domain,
+                                  const std::string& password) = 0;
+    virtual unsigned long RevertLogon() = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -338,4 +378,7 @@ public:
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
     virtual TVtlFileOps& FileOps() = 0;
+    // Programs, SSTP and the end of the logon; none until the main window
+    // provides them (their builtins are undefined then).
+    virtual TVtlServices* Services() { return nullptr; }
 };

@@ -81,6 +81,11 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     // 4: settings.
     cfg_.Load();
     dialogs_->ButtonStyle = cfg_.BUTTONCHAR;
+    // Programs, SSTP and the end of the logon (builtins through Services()).
+    services_ = std::make_unique<TServicesPart>(
+        TServicesContext{Handle(), cfg_.BUTTONCHAR, &histories_, [this] { ProcessMessages(); },
+                         [this] { PostMessageA(Handle(), WM_CLOSE, 0, 0); }},
+        RealExecSystem(), RealShutdownSystem(), RealLogonSystem());
     // 5, 6, 7: file information bars, fonts, pane data.
     fileInfo_ = cfg_.SHOWFILEINFO;
     SBPanel.SetVisible(fileInfo_);

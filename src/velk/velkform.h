@@ -13,6 +13,7 @@
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/servicespart.h"
 #include "mainwindow/statusmessage.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
@@ -80,6 +81,7 @@ public:
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
     TVtlHistories& Histories() override { return histories_; }
+    TVtlServices* Services() override { return services_.get(); }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
@@ -172,6 +174,8 @@ private:
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // Programs, SSTP and the end of the logon.
+    std::unique_ptr<TServicesPart> services_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;

@@ -188,6 +188,9 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // Programs, SSTP and the end of the logon, when a test provides them.
+    TVtlServices* services = nullptr;
+    TVtlServices* Services() override { return services; }
 
 private:
     void Record(const std::string& line);
