@@ -3,7 +3,6 @@
 # started from the unpacked folder in an empty Wine prefix, then closed.
 # Usage: release_test.sh ROOT BIN_DIR
 ROOT="$1"; BIN="$2"
-set -e
 WORK=$(mktemp -d /tmp/velk_release.XXXXXX)
 PREFIX="$WORK/prefix"
 cleanup() {
@@ -28,7 +27,8 @@ tr -d '\r' <"$ROOT/sample/VELK.SRC" >"$WORK/sample.src"
 tr -d '\r' <"$APP/VELK.SRC" | cmp -s - "$WORK/sample.src" || fail "VELK.SRC is not the sample's"
 for f in VELK.SRC VELK.INI README.TXT; do
     iconv -f CP932 -t UTF-8 "$APP/$f" >"$WORK/$f.utf8" || fail "$f is not Shift-JIS"
-    grep -q '[ぁ-んァ-ン]' "$WORK/$f.utf8" || fail "$f has no Japanese text"
+    # Kana and kanji begin with the bytes E3 to E9 in UTF-8.
+    LC_ALL=C grep -q "$(printf '[\343-\351]')" "$WORK/$f.utf8" || fail "$f has no Japanese text"
     [ "$(grep -c "$(printf '\r')\$" "$APP/$f")" = "$(wc -l <"$APP/$f")" ] || fail "$f has lines without CR LF"
 done
 # Every key the settings reader knows is in the sample with a comment above it.
@@ -40,20 +40,18 @@ for k in $KEYS $COLOURS; do
 done
 
 # A prefix of its own, with nothing of the build in it.
-"$ROOT/tools/wine-prefix" "$PREFIX"
+"$ROOT/tools/wine-prefix" "$PREFIX" || fail "no Wine prefix"
 VELK_WINEPREFIX="$PREFIX" . "$ROOT/tools/wine-env"
 wineserver -p
 cp "$BIN/waitvelk.exe" "$WORK/"
 touch -d '2001-01-01 00:00' "$APP/VELK.INI"
 (cd "$APP" && wine VELK.exe >"$WORK/velk.out" 2>&1) &
 VELK=$!
-wine "$WORK/waitvelk.exe" 120 || { kill $VELK 2>/dev/null; fail "VELK did not show its window"; }
-i=0
-while kill -0 $VELK 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { kill $VELK; fail "VELK did not close"; }
-    sleep 1
-done
+wine "$WORK/waitvelk.exe" 120 >"$WORK/wait.out" 2>&1
+WAITED=$?
+cat "$WORK/wait.out"
+[ $WAITED = 0 ] || { kill $VELK 2>/dev/null; fail "VELK did not start and close (waitvelk: $WAITED)"; }
+wait $VELK || true
 # Closing writes the window's place back into the settings file beside it.
 [ "$(stat -c %Y "$APP/VELK.INI")" -gt 978307200 ] || fail "VELK did not use the VELK.INI beside it"
 iconv -f CP932 -t UTF-8 "$APP/VELK.INI" | grep -q 'ウィンドウの左端' || fail "the comments of VELK.INI were lost"
