@@ -73,12 +73,7 @@ TEndWinForm::TEndWinForm(TShutdown& shutdown, const TOsVersion& version, int cod
     ok_.OnClick = [this] { Issue(); };
     cancel_.OnClick = [this] { ModalResult = IDCANCEL; };
     EnableWindow(ok_.Handle(), look_.okEnabled);
-    const SIZE outer = OuterSize(Handle(), cw, y + b.height + 10);
-    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) GetWindowRect(owner, &o);
-    const POINT at =
-        CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
-    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOverOwner(Handle(), owner, cw, y + b.height + 10);
     SetDialogKeys(true);
     SetActiveControl(look_.okEnabled ? static_cast<TWindow*>(&ok_) : &cancel_);
 }

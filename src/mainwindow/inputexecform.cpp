@@ -57,12 +57,7 @@ TInputExecForm::TInputExecForm(const TInputExecRequest& request, HWND owner)
     completion_ = std::make_unique<TComboCompletion>(combo_, cfFiles);
     combo_.OnEditKey = [this](WPARAM key) { return EditKey(key); };
     const int ch = y + b.height + 8;
-    const SIZE outer = OuterSize(Handle(), cw, ch);
-    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) GetWindowRect(owner, &o);
-    const POINT at =
-        CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
-    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOverOwner(Handle(), owner, cw, ch);
     SetDialogKeys(true);
     SetActiveControl(&combo_);
 }

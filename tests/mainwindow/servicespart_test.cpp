@@ -13,45 +13,11 @@
 #include "platform/ui/application.h"
 #include "sstp/sstphost.h"
 #include "support/testsupport.h"
+#include "system/recordingshutdown.h"
 
 namespace {
 
 const unsigned kShutdownFlag = 1, kForceIfHung = 0x10;
-
-class TRecordingShutdown : public TShutdownSystem {
-public:
-    TOsVersion Version() override { return version; }
-    unsigned long LookupShutdownLuid(LUID&) override { return lookupError; }
-    unsigned long OpenToken(HANDLE& token) override
-    {
-        token = reinterpret_cast<HANDLE>(0x1234);
-        return 0;
-    }
-    unsigned long EnablePrivilege(HANDLE, const LUID&) override { return 0; }
-    unsigned long PrivilegeHeld(HANDLE, const LUID&, bool& held) override
-    {
-        held = true;
-        return 0;
-    }
-    unsigned long CloseToken(HANDLE) override { return 0; }
-    unsigned long RequestExit(unsigned flags) override
-    {
-        exits.push_back(flags);
-        return exitError;
-    }
-    unsigned long StartProgram(const std::string& commandLine) override
-    {
-        started.push_back(commandLine);
-        return startError;
-    }
-    std::string ProgramDirectory() override { return "C:\\VELK\\"; }
-    unsigned long SuspendState(bool, bool, bool) override { return 120; }
-
-    TOsVersion version{true, 5, 1};
-    unsigned long lookupError = 0, exitError = 0, startError = 0;
-    std::vector<unsigned> exits;
-    std::vector<std::string> started;
-};
 
 class TRecordingLogon : public TLogonSystem {
 public:
@@ -158,15 +124,6 @@ std::string ReadAll(const std::string& path)
 }
 
 std::string Child() { return TestProgramDir() + "execchild.exe"; }
-
-class THostMark {
-public:
-    THostMark() : mutex_(CreateMutexA(nullptr, FALSE, "sakura")) {}
-    ~THostMark() { CloseHandle(mutex_); }
-
-private:
-    HANDLE mutex_;
-};
 
 }  // namespace
 

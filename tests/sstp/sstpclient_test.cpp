@@ -374,15 +374,6 @@ TEST(SSTPClient, WritesInPiecesAndFailedWrites)
     }
 }
 
-class THostMark {
-public:
-    THostMark() : mutex_(CreateMutexA(nullptr, FALSE, "sakura")) {}
-    ~THostMark() { CloseHandle(mutex_); }
-
-private:
-    HANDLE mutex_;
-};
-
 // The main window's send never leaves an earlier send's results standing as
 // its own.
 TEST(SSTPSendFromMain, ResultsAlwaysDescribeThisCall)
