@@ -98,11 +98,26 @@ LRESULT TInputExecForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (cancel_.Focused()) return MAKELONG(kCancelId, DC_HASDEFID);
         return MAKELONG(kOkId, DC_HASDEFID);
     }
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN &&
+        reinterpret_cast<HWND>(lParam) == combo_.Handle() && GetKeyState(VK_MENU) < 0)
+        PointAtFirstEntry();
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0 && combo_.DroppedDown()) {
         combo_.SetDroppedDown(false);  // Escape closes the drop-down first
         return 0;
     }
     return TForm::WndProc(message, wParam, lParam);
+}
+
+// Alt+Down opens the history with the mouse pointer on its first entry,
+// which the list then selects.
+void TInputExecForm::PointAtFirstEntry()
+{
+    if (combo_.Count() == 0) return;
+    RECT list{};
+    SendMessageA(combo_.Handle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+    const int itemHeight = static_cast<int>(SendMessageA(combo_.Handle(), CB_GETITEMHEIGHT, 0, 0));
+    SetCursorPos((list.left + list.right) / 2, list.top + 2 + itemHeight / 2);
+    combo_.SetItemIndex(0);
 }
 
 bool TInputExecForm::Execute(TInputExecAnswer& answer)

@@ -47,6 +47,7 @@ protected:
 private:
     void Confirm(bool fromEnter);
     bool EditKey(WPARAM key);
+    void PointAtFirstEntry();
 
     TInputExecRequest request_;
     TFont font_;

@@ -452,11 +452,19 @@ TEST(EndWinForm, OkIssuesAndAFailureStaysOpen)
         EXPECT_TRUE(form.Execute());
         EXPECT_EQ(system.exits, std::vector<unsigned>{kShutdownFlag | kForceIfHung});
     }
-    system.exits.clear();
-    system.exitError = 5;
-    {
-        TShutdown shutdown(system);
-        TEndWinForm form(shutdown, system.version, 1, 1, nullptr);
+    // A failed request (the system refused; on Windows 98 the helper could
+    // not be started) is reported and the dialog stays for Cancel.
+    struct {
+        TOsVersion version;
+        unsigned long exitError, startError;
+    } failures[] = {{{true, 5, 0}, 5, 0}, {{false, 4, 10}, 0, 2}};
+    for (const auto& c : failures) {
+        TRecordingShutdown failing;
+        failing.version = c.version;
+        failing.exitError = c.exitError;
+        failing.startError = c.startError;
+        TShutdown shutdown(failing);
+        TEndWinForm form(shutdown, failing.version, 1, 1, nullptr);
         EXPECT_EQ(form.CancelButton().Text(), "&No");
         TDialogDriver driver(form);
         driver.Then([&] { PostMessageA(form.OkButton().Handle(), BM_CLICK, 0, 0); })
@@ -467,5 +475,6 @@ TEST(EndWinForm, OkIssuesAndAFailureStaysOpen)
             });
         driver.Start();
         EXPECT_FALSE(form.Execute());
+        EXPECT_EQ(failing.started.size(), c.version.nt ? 0u : 1u);
     }
 }
