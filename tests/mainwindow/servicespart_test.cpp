@@ -141,6 +141,11 @@ TEST(ServicesPart, ProgramsStartWaitAndKeepTheExitCode)
     EXPECT_EQ(part.Execute(Child() + " sleep 400", "", 1, -1), 0u);
     EXPECT_GT(f.pumps, 0);
     EXPECT_EQ(part.ExitCode(), 0);
+    // Waiting for input readiness returns while the program still runs.
+    const DWORD before = GetTickCount();
+    EXPECT_EQ(part.Execute(TestProgramDir() + "execchild_gui.exe idle 3000", "", 1, 1), 0u);
+    EXPECT_LT(GetTickCount() - before, 2500u);
+    EXPECT_EQ(part.ExitCode(), 0);
     // A missing program: the system's error, and no exit code.
     EXPECT_EQ(part.Execute("C:\\no\\such\\program.exe", "", 1, -1), 2u);
     EXPECT_EQ(part.ExitCode(), 259);
