@@ -457,6 +457,16 @@ TEST(EndWinForm, OkIssuesAndAFailureStaysOpen)
         EXPECT_TRUE(form.Execute());
         EXPECT_EQ(system.exits, std::vector<unsigned>{kShutdownFlag | kForceIfHung});
     }
+    {
+        // Esc cancels and issues nothing.
+        TShutdown shutdown(system);
+        TEndWinForm form(shutdown, system.version, 0, 0, nullptr);
+        TDialogDriver driver(form);
+        driver.Then([&] { PostKey(form.OkButton().Handle(), VK_ESCAPE); });
+        driver.Start();
+        EXPECT_FALSE(form.Execute());
+        EXPECT_EQ(system.exits.size(), 1u);
+    }
     // A failed request (the system refused; on Windows 98 the helper could
     // not be started) is reported and the dialog stays for Cancel.
     struct {
