@@ -11,6 +11,7 @@
 #include "mainwindow/inputexecform.h"
 #include "mainwindow/servicespart.h"
 #include "platform/ui/application.h"
+#include "sstp/hostmark.h"
 #include "sstp/sstphost.h"
 #include "support/testsupport.h"
 #include "system/recordingshutdown.h"

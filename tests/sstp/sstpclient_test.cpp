@@ -2,6 +2,7 @@
 
 #include "sstp/sstpclient.h"
 #include "sstp/sstpsend.h"
+#include "hostmark.h"
 #include "sstphost.h"
 
 namespace {
