@@ -165,6 +165,11 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     RegisterDrops();
     Application().OnMessage = [this](MSG& msg) { return InputHook(msg); };
     spis_ = std::make_unique<TSPIs>();
+    // The panels' text and picture views.
+    views_ = std::make_unique<TViewPanels>(Panel1, FBox1, Panel2, FBox2, *spis_, Handle(),
+                                           TViewPanelSettings{cfg_.UseSPI, cfg_.UsePackSPI, cfg_.AlwaysSPILoaded},
+                                           [this] { return focused_; });
+    views_->onFocus = [this](int n) { PaneFocused(n); };
     // 19: the ZIP library when the settings keep it loaded.
     zipLoadedAtStart_ = cfg_.AlwaysZIP32Loaded;
     LoadInfoZip32AtStart(cfg_.AlwaysZIP32Loaded);
@@ -179,6 +184,7 @@ TVELKForm::~TVELKForm()
     Timer.SetEnabled(false);
     NetTimer.SetEnabled(false);
     MsgTimer.SetEnabled(false);
+    views_.reset();
     spis_.reset();
     // The watchers are stopped and joined before the panes go.
     for (auto& d : dirs_) d.reset();
@@ -358,6 +364,7 @@ void TVELKForm::SetShowFreeSize(bool on)
 void TVELKForm::FocusPane(int n)
 {
     if (n == 2 && !divided_ && focused_ != 2) return;
+    if (views_ && views_->FocusView(n)) return;  // a text view or picture over the list
     PaneBox(n).SetFocus();
 }
 
@@ -557,7 +564,7 @@ bool TVELKForm::ReadStopRequest()
 
 void TVELKForm::UnloadImagePlugins()
 {
-    if (spis_ && !cfg_.AlwaysSPILoaded) spis_->Clear();
+    if (views_) views_->ReleasePlugins();
 }
 
 void TVELKForm::UnloadArchiverLibrary(int) {}
