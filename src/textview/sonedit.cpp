@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/sjis.h"
 
@@ -36,6 +39,45 @@ void ForGlyphs(std::string_view text, int tabWidth, F&& fn)
         i += static_cast<std::size_t>(g.bytes);
         cell += g.cells;
     }
+}
+
+// The marks drawn for the display switches: line end, full-width space,
+// end of text.
+constexpr char kLineEndMark[] = "↓";
+constexpr char kDblSpaceMark[] = "□";
+constexpr char kEofMark[] = "[EOF]";
+
+bool IsFullWidthSpace(std::string_view text, int col)
+{
+    return static_cast<std::size_t>(col) + 1 < text.size() && static_cast<unsigned char>(text[col]) == 0x81 &&
+           static_cast<unsigned char>(text[col + 1]) == 0x40;
+}
+
+// A quoted line starts with a half- or full-width ">".
+bool IsQuoted(std::string_view text) { return text.starts_with(">") || text.starts_with("＞"); }
+
+// The byte ranges [first, second) of the URLs in a line: a scheme and the
+// run of printable ASCII after it.
+std::vector<std::pair<int, int>> UrlRanges(std::string_view text)
+{
+    static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "mailto:", "file://"};
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t i = 0; i < text.size();) {
+        // Schemes start only on a character boundary.
+        const int len = SjisCharLength(text, i) == 2 ? 2 : 1;
+        std::size_t scheme = 0;
+        for (std::string_view s : kSchemes)
+            if (text.substr(i, s.size()) == s) scheme = s.size();
+        if (scheme == 0) {
+            i += static_cast<std::size_t>(len);
+            continue;
+        }
+        std::size_t end = i + scheme;
+        while (end < text.size() && text[end] > ' ' && text[end] < 0x7F && !std::strchr("\"<>'", text[end])) ++end;
+        out.emplace_back(static_cast<int>(i), static_cast<int>(end));
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -519,14 +561,29 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         return anySel && !Before(TTextPos{col, line}, s0) && Before(TTextPos{col, line}, s1);
     };
     auto lit = [&](int col) { return hitLength_ > 0 && line == hitPos_.line && col >= hitPos_.col && col < hitPos_.col + hitLength_; };
+    const bool colourPrint = (switches_ & kColorPrintF) != 0;
+    const bool quoted = colourPrint && IsQuoted(text);
+    const std::vector<std::pair<int, int>> urls = colourPrint ? UrlRanges(text) : std::vector<std::pair<int, int>>{};
+    auto inUrl = [&](int col) {
+        for (const auto& [a, b] : urls)
+            if (col >= a && col < b) return true;
+        return false;
+    };
 
-    // 0 plain, 1 selected, 2 highlighted.
+    enum { kPlain, kSelected, kLit, kMark, kUrl, kQuote };
     auto colours = [&](int kind, COLORREF& fg, COLORREF& bg) {
+        bg = back;
         switch (kind) {
-        case 1: fg = back, bg = ColorToRGB(colors_[kSonSelect]); break;
-        case 2: bg = ColorToRGB(colors_[kSonHighlight]), fg = Complement(colors_[kSonHighlight]); break;
-        default: fg = ColorToRGB(colors_[kSonText]), bg = back; break;
+        case kSelected: fg = back, bg = ColorToRGB(colors_[kSonSelect]); break;
+        case kLit: bg = ColorToRGB(colors_[kSonHighlight]), fg = Complement(colors_[kSonHighlight]); break;
+        case kMark: fg = ColorToRGB(colors_[kSonMarks]); break;
+        case kUrl: fg = ColorToRGB(colors_[kSonUrl]); break;
+        case kQuote: fg = ColorToRGB(colors_[kSonQuote]); break;
+        default: fg = ColorToRGB(colors_[kSonText]); break;
         }
+    };
+    auto kindAt = [&](int col) {
+        return lit(col) ? kLit : selected(col) ? kSelected : inUrl(col) ? kUrl : quoted ? kQuote : kPlain;
     };
     // Single-byte characters of one kind are drawn together.
     std::string run;
@@ -550,7 +607,10 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         endCell = g.cell + g.cells;
         if (g.cell + g.cells <= leftCell_) return true;
         if (g.cell >= leftCell_ + cells) return false;
-        const int kind = lit(g.col) ? 2 : selected(g.col) ? 1 : 0;
+        int kind = kindAt(g.col);
+        const bool dblSpaceMark =
+            (switches_ & kShowDblSpace) && g.bytes == 2 && IsFullWidthSpace(text, g.col) && kind != kSelected && kind != kLit;
+        if (dblSpaceMark) kind = kMark;
         const int gx = left + (g.cell - leftCell_) * charWidth_;
         const bool whole = g.cell >= leftCell_ && g.cell + g.cells <= leftCell_ + cells;
         if (g.tab || !whole || g.bytes == 2) {
@@ -565,7 +625,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
                 SetTextColor(dc, fg);
                 SetBkColor(dc, bg);
                 RECT r{x1, y, x2, y + lineHeight_};
-                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, text.data() + g.col, 2, nullptr);
+                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, dblSpaceMark ? kDblSpaceMark : text.data() + g.col, 2,
+                            nullptr);
             }
             x = x2;
             return true;
@@ -586,6 +647,22 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         x = ex + charWidth_;
     }
     fill(x, width, back);
+    // The marks after the text: the line end, and the end of the text
+    // behind the last line.
+    int markCell = endCell;
+    auto mark = [&](std::string_view m, int cells) {
+        const int mx = left + (markCell - leftCell_) * charWidth_;
+        if (markCell >= leftCell_ && mx < right) {
+            RECT r{mx, y, std::min(right, mx + cells * charWidth_), y + lineHeight_};
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, ColorToRGB(colors_[kSonMarks]));
+            ExtTextOutA(dc, mx, y, ETO_CLIPPED, &r, m.data(), static_cast<UINT>(m.size()), nullptr);
+            SetBkMode(dc, OPAQUE);
+        }
+        markCell += cells;
+    };
+    if ((switches_ & kShowCR) && lines_.StoredLength(line) > text.size()) mark(kLineEndMark, 2);
+    if ((switches_ & kShowEOF) && line == lines_.LineCount() - 1) mark(kEofMark, 5);
     if ((switches_ & kShowUnderLine) && line == sel_.caret.line) {
         HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(colors_[kSonUnderLine]));
         HGDIOBJ old = SelectObject(dc, pen);

@@ -110,6 +110,42 @@ TEST_F(SonEdit, SelectionAndHitAreShownInTheirColours)
     EXPECT_EQ(view.SelectedText(), "cd\r\ne");
 }
 
+TEST_F(SonEdit, DisplaySwitchesDrawTheirMarksAndColours)
+{
+    constexpr int kMarks = 0x808000, kUrl = 0xFF00FF, kQuote = 0x00C0C0;
+    view.SetColor(kSonMarks, kMarks);
+    view.SetColor(kSonUrl, kUrl);
+    view.SetColor(kSonQuote, kQuote);
+    Resize(40, 5);
+    view.SetText("ab\r\nx　y\r\n> q\r\nsee http://a.jp/x z");
+    struct TCase {
+        const char* name;
+        int switchBit;
+        RECT where;
+        int colour;
+    };
+    const TCase cases[] = {
+        {"line end", kShowCR, Cell(2, 0, 2), kMarks},
+        {"full-width space", kShowDblSpace, Cell(1, 1, 2), kMarks},
+        {"end of text", kShowEOF, Cell(19, 3, 5), kMarks},
+        {"quoted line", kColorPrintF, Cell(0, 2, 3), kQuote},
+        {"URL", kColorPrintF, Cell(4, 3, 13), kUrl},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetSwitches(0);
+        EXPECT_EQ(TCapture(view.Handle()).Count(c.where, c.colour), 0);
+        view.SetSwitches(c.switchBit);
+        EXPECT_GT(TCapture(view.Handle()).Count(c.where, c.colour), 0);
+    }
+    // The URL ends at the blank; a selection wins over the colouring.
+    view.SetSwitches(kColorPrintF);
+    EXPECT_EQ(TCapture(view.Handle()).Count(Cell(17, 3, 2), kUrl), 0);
+    view.SetCaret(4, 3);
+    view.SelectBytes(4);
+    EXPECT_EQ(TCapture(view.Handle()).Count(Cell(4, 3, 4), kUrl), 0);
+}
+
 TEST_F(SonEdit, PointsBecomeColumnsAndLines)
 {
     view.SetTabWidth(4);
