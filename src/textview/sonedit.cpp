@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -133,7 +134,7 @@ void TSonEdit::TextChanged()
 {
     sel_ = {};
     hitLength_ = -1;
-    topLine_ = leftCell_ = 0;
+    topLine_ = leftCell_ = topSub_ = 0;
     // The scroll range is taken from the byte lengths: measuring every
     // line's tabs would read the whole text before the first paint. The
     // caret widens the range when a line turns out wider.
@@ -186,6 +187,7 @@ void TSonEdit::SetWordWrap(bool on)
     wordWrap_ = on;
     if (Handle()) ShowScrollBar(Handle(), SB_HORZ, !on);
     if (on) leftCell_ = 0;
+    topSub_ = 0;
     UpdateScrollBars();
     Invalidate();
 }
@@ -321,11 +323,27 @@ TTextPos TSonEdit::PosFromPoint(int x, int y) const
     RECT c = ClientRect();
     if (x < 0 || y < 0 || x >= c.right || y >= c.bottom || lines_.LineCount() == 0) return {-1, -1};
     int line = std::min(topLine_ + y / lineHeight_, lines_.LineCount() - 1);
-    const int reach = x - TextLeft() + leftCell_ * charWidth_;
-    int col = 0;
+    TRow row{0, leftCell_};
+    int rowEnd = INT_MAX;
+    if (wordWrap_) {
+        // Down the rows from the top one to the row under the point.
+        line = topLine_;
+        int sub = topSub_;
+        std::vector<TRow> rows = Rows(line);
+        for (int n = y / lineHeight_; n > 0; --n) {
+            if (sub + 1 < static_cast<int>(rows.size())) ++sub;
+            else if (line + 1 < lines_.LineCount()) rows = Rows(++line), sub = 0;
+        }
+        sub = std::min(sub, static_cast<int>(rows.size()) - 1);
+        row = rows[static_cast<std::size_t>(sub)];
+        if (sub + 1 < static_cast<int>(rows.size())) rowEnd = rows[static_cast<std::size_t>(sub) + 1].col;
+    }
+    const int reach = x - TextLeft() + row.cell * charWidth_;
+    int col = row.col;
     if (reach > 0) {
         ForGlyphs(lines_.LineText(line), Tab(), [&](const TGlyph& g) {
-            if ((g.cell + g.cells) * charWidth_ > reach) return false;
+            if (g.col < row.col) return true;
+            if (g.col >= rowEnd || (g.cell + g.cells) * charWidth_ > reach) return false;
             col = g.col + g.bytes;
             return true;
         });
@@ -335,12 +353,15 @@ TTextPos TSonEdit::PosFromPoint(int x, int y) const
 
 void TSonEdit::ScrollTo(int topLine, int leftCell)
 {
-    const int lastTop = std::max(0, lines_.LineCount() - std::max(1, VisibleLines()));
+    // Wrapped, the last line may take more rows than the view holds: it can
+    // be the top one.
+    const int lastTop = std::max(0, lines_.LineCount() - (wordWrap_ ? 1 : std::max(1, VisibleLines())));
     const int lastLeft = wordWrap_ ? 0 : std::max(0, maxCells_ + 1 - VisibleCells());
     topLine = std::clamp(topLine, 0, lastTop);
     leftCell = std::clamp(leftCell, 0, lastLeft);
     if (topLine == topLine_ && leftCell == leftCell_) return;
     topLine_ = topLine;
+    topSub_ = 0;
     leftCell_ = leftCell;
     UpdateScrollBars();
     Invalidate();
@@ -368,6 +389,10 @@ void TSonEdit::ScrollCaretIntoView()
     const int lines = std::max(1, VisibleLines()), cells = std::max(1, VisibleCells());
     int top = topLine_, left = leftCell_;
     const TTextPos c = sel_.caret;
+    if (wordWrap_) {
+        ScrollRowIntoView(c, lines);
+        return;
+    }
     if (c.line < top) top = c.line;
     else if (c.line >= top + lines) top = c.line - lines + 1;
     const int cell = CellOf(c.line, c.col);
@@ -376,6 +401,77 @@ void TSonEdit::ScrollCaretIntoView()
     else if (cell + 2 > left + cells) left = cell + 2 - cells;
     ScrollTo(top, left);
     UpdateScrollBars();
+}
+
+std::vector<TSonEdit::TRow> TSonEdit::Rows(int line) const
+{
+    std::vector<TRow> rows{TRow{0, 0}};
+    if (!wordWrap_) return rows;
+    const int width = std::max(1, VisibleCells());
+    ForGlyphs(lines_.LineText(line), Tab(), [&](const TGlyph& g) {
+        if (g.cell > rows.back().cell && g.cell + g.cells - rows.back().cell > width) rows.push_back({g.col, g.cell});
+        return true;
+    });
+    return rows;
+}
+
+int TSonEdit::RowOf(int line, int col) const
+{
+    const std::vector<TRow> rows = Rows(line);
+    int row = 0;
+    while (row + 1 < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(row) + 1].col <= col) ++row;
+    return row;
+}
+
+void TSonEdit::SetTop(int line, int row)
+{
+    if (line == topLine_ && row == topSub_) return;
+    topLine_ = line;
+    topSub_ = row;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+// Wrapped, the caret's row is brought into sight by rows; only the rows
+// between the top and the caret are measured.
+void TSonEdit::ScrollRowIntoView(TTextPos c, int visibleRows)
+{
+    const int row = RowOf(c.line, c.col);
+    if (c.line < topLine_ || (c.line == topLine_ && row < topSub_)) {
+        SetTop(c.line, row);
+        return;
+    }
+    if (c.line - topLine_ < visibleRows) {
+        int seen = 0;
+        for (int line = topLine_; line < c.line && seen < visibleRows; ++line)
+            seen += static_cast<int>(Rows(line).size()) - (line == topLine_ ? topSub_ : 0);
+        seen += row - (c.line == topLine_ ? topSub_ : 0);
+        if (seen < visibleRows) return;
+    }
+    // The caret's row becomes the last one shown.
+    int line = c.line, sub = row;
+    for (int up = visibleRows - 1; up > 0; --up) {
+        if (sub > 0) --sub;
+        else if (line > 0) sub = static_cast<int>(Rows(--line).size()) - 1;
+    }
+    SetTop(line, sub);
+}
+
+void TSonEdit::PaintWrapped(HDC dc, const RECT& client)
+{
+    int line = topLine_, y = 0;
+    std::size_t sub = static_cast<std::size_t>(std::max(0, topSub_));
+    for (; y < client.bottom && line < lines_.LineCount(); ++line, sub = 0) {
+        const std::vector<TRow> rows = Rows(line);
+        sub = std::min(sub, rows.size() - 1);
+        for (; sub < rows.size() && y < client.bottom; ++sub, y += lineHeight_)
+            DrawLine(dc, line, y, client.right, rows[sub], sub + 1 < rows.size() ? rows[sub + 1].col : INT_MAX);
+    }
+    if (y < client.bottom) {
+        SetBkColor(dc, ColorToRGB(colors_[kSonBack]));
+        RECT r{0, y, client.right, client.bottom};
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    }
 }
 
 // --- keys and mouse ----------------------------------------------------------
@@ -517,11 +613,16 @@ void TSonEdit::Paint(HDC dc, const RECT& area)
 {
     RECT c = ClientRect();
     HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(ANSI_FIXED_FONT));
+    if (wordWrap_) {
+        PaintWrapped(dc, c);
+        SelectObject(dc, oldFont);
+        return;
+    }
     const int first = topLine_ + std::max(0, static_cast<int>(area.top)) / lineHeight_;
     int y = (first - topLine_) * lineHeight_;
     for (int line = first; y < area.bottom; ++line, y += lineHeight_) {
         if (line < lines_.LineCount()) {
-            DrawLine(dc, line, y, c.right);
+            DrawLine(dc, line, y, c.right, TRow{0, leftCell_}, INT_MAX);
         } else {
             SetBkColor(dc, ColorToRGB(colors_[kSonBack]));
             RECT r{0, y, c.right, std::min<LONG>(c.bottom, y + lineHeight_)};
@@ -531,8 +632,12 @@ void TSonEdit::Paint(HDC dc, const RECT& area)
     SelectObject(dc, oldFont);
 }
 
-void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
+void TSonEdit::DrawLine(HDC dc, int line, int y, int width, TRow row, int rowEnd)
 {
+    // The part of the line from row.col up to rowEnd, its cell row.cell at
+    // the text area's left edge.
+    const int offset = row.cell;
+    const bool firstRow = row.col == 0;
     const COLORREF back = ColorToRGB(colors_[kSonBack]);
     auto fill = [&](int x1, int x2, COLORREF colour) {
         if (x2 <= x1) return;
@@ -543,6 +648,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     const int left = TextLeft();
     if (left > 0) {
         fill(0, left, back);
+    }
+    if (left > 0 && firstRow) {
         const std::string number = std::to_string(line + 1);
         SetTextColor(dc, ColorToRGB(colors_[kSonMarks]));
         SetBkMode(dc, TRANSPARENT);
@@ -553,6 +660,7 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     const int cells = VisibleCells();
     const int right = left + cells * charWidth_;
     std::string_view text = lines_.LineText(line);
+    const bool lastRow = rowEnd >= static_cast<int>(text.size());
 
     TTextPos s0 = sel_.anchor, s1 = sel_.caret;
     if (Before(s1, s0)) std::swap(s0, s1);
@@ -604,15 +712,16 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     int x = left;  // where the drawn part of the line has reached
     int endCell = 0;
     ForGlyphs(text, Tab(), [&](const TGlyph& g) {
+        if (g.col >= rowEnd) return false;
         endCell = g.cell + g.cells;
-        if (g.cell + g.cells <= leftCell_) return true;
-        if (g.cell >= leftCell_ + cells) return false;
+        if (g.col < row.col || g.cell + g.cells <= offset) return true;
+        if (g.cell >= offset + cells) return false;
         int kind = kindAt(g.col);
         const bool dblSpaceMark =
             (switches_ & kShowDblSpace) && g.bytes == 2 && IsFullWidthSpace(text, g.col) && kind != kSelected && kind != kLit;
         if (dblSpaceMark) kind = kMark;
-        const int gx = left + (g.cell - leftCell_) * charWidth_;
-        const bool whole = g.cell >= leftCell_ && g.cell + g.cells <= leftCell_ + cells;
+        const int gx = left + (g.cell - offset) * charWidth_;
+        const bool whole = g.cell >= offset && g.cell + g.cells <= offset + cells;
         if (g.tab || !whole || g.bytes == 2) {
             flush();
             COLORREF fg, bg;
@@ -640,8 +749,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     flush();
     x = std::max(x, left);
     // A selected line end shows as one selected cell.
-    if (anySel && line < s1.line && endCell >= leftCell_ && endCell < leftCell_ + cells) {
-        const int ex = left + (endCell - leftCell_) * charWidth_;
+    if (lastRow && anySel && line < s1.line && endCell >= offset && endCell < offset + cells) {
+        const int ex = left + (endCell - offset) * charWidth_;
         fill(x, ex, back);
         fill(ex, ex + charWidth_, ColorToRGB(colors_[kSonSelect]));
         x = ex + charWidth_;
@@ -651,8 +760,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     // behind the last line.
     int markCell = endCell;
     auto mark = [&](std::string_view m, int cells) {
-        const int mx = left + (markCell - leftCell_) * charWidth_;
-        if (markCell >= leftCell_ && mx < right) {
+        const int mx = left + (markCell - offset) * charWidth_;
+        if (markCell >= offset && mx < right) {
             RECT r{mx, y, std::min(right, mx + cells * charWidth_), y + lineHeight_};
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, ColorToRGB(colors_[kSonMarks]));
@@ -661,8 +770,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         }
         markCell += cells;
     };
-    if ((switches_ & kShowCR) && lines_.StoredLength(line) > text.size()) mark(kLineEndMark, 2);
-    if ((switches_ & kShowEOF) && line == lines_.LineCount() - 1) mark(kEofMark, 5);
+    if (lastRow && (switches_ & kShowCR) && lines_.StoredLength(line) > text.size()) mark(kLineEndMark, 2);
+    if (lastRow && (switches_ & kShowEOF) && line == lines_.LineCount() - 1) mark(kEofMark, 5);
     if ((switches_ & kShowUnderLine) && line == sel_.caret.line) {
         HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(colors_[kSonUnderLine]));
         HGDIOBJ old = SelectObject(dc, pen);
@@ -672,8 +781,9 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         DeleteObject(pen);
     }
     // The caret: a bar before its cell while the view has the focus.
-    if (Focused() && line == sel_.caret.line) {
-        const int cx = left + (CellOf(line, sel_.caret.col) - leftCell_) * charWidth_;
+    const bool caretHere = sel_.caret.col >= row.col && (lastRow || sel_.caret.col < rowEnd);
+    if (Focused() && line == sel_.caret.line && caretHere) {
+        const int cx = left + (CellOf(line, sel_.caret.col) - offset) * charWidth_;
         if (cx >= left && cx < right) fill(cx, cx + 1, ColorToRGB(colors_[kSonText]));
     }
 }
