@@ -116,6 +116,19 @@ bool TViewPanels::FocusView(int window)
     return false;
 }
 
+bool TViewPanels::ViewContains(int window, POINT point)
+{
+    TSide& s = Side(window);
+    for (TWindow* view : {static_cast<TWindow*>(&s.text), static_cast<TWindow*>(&s.picture)}) {
+        if (!view->Visible()) continue;
+        RECT r{};
+        GetClientRect(view->Handle(), &r);
+        MapWindowPoints(view->Handle(), owner_, reinterpret_cast<POINT*>(&r), 2);
+        return PtInRect(&r, point) != 0;
+    }
+    return false;
+}
+
 void TViewPanels::ShowView(int window, TWindow& view)
 {
     TSide& s = Side(window);

@@ -61,6 +61,9 @@ public:
     // The focus to the view the panel shows instead of its list; false
     // when it shows its list.
     bool FocusView(int window);
+    // Whether the view shown instead of window n's list holds the point
+    // (client coordinates of the main window, owner_).
+    bool ViewContains(int window, POINT point);
     // At the end of a run, unless the settings keep them: the plug-ins are
     // freed and searched again for the next picture.
     void ReleasePlugins();

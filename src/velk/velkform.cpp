@@ -117,7 +117,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.mainWindow = Handle();
         hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
         hooks.focused = [this, n] { return n == focused_; };
-        hooks.viewContains = [](POINT) { return false; };
+        hooks.viewContains = [this, n](POINT p) { return views_ && views_->ViewContains(n, p); };
         hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
         hooks.startIncrementalSearch = [](const std::string&) { return false; };
         hooks.archiveLibraryReady = [](int) { return false; };

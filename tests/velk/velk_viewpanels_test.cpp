@@ -112,6 +112,10 @@ TEST_F(ViewPanels, TheTextViewTakesTheListsPlaceAndFocusAndGivesThemBack)
     EXPECT_FALSE(IsWindowVisible(form->PaneBox(1).Handle()));
     const RECT at = InForm(*form, text);
     EXPECT_TRUE(EqualRect(&at, &list));
+    // Pointing there hits the view, not the list beneath.
+    const POINT middle{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+    int index = 0;
+    EXPECT_EQ(form->Panes().Control(1)->HitTest(middle, index), TPaneControl::kHitView);
     EXPECT_EQ(GetFocus(), text);
     // Activation gives the focus to what the panel shows, not to the hidden list.
     form->FocusPane(1);
@@ -120,6 +124,7 @@ TEST_F(ViewPanels, TheTextViewTakesTheListsPlaceAndFocusAndGivesThemBack)
     EXPECT_EQ(form->Window().PanelMode(1), 0);
     EXPECT_FALSE(IsWindowVisible(text));
     EXPECT_EQ(GetFocus(), form->PaneBox(1).Handle());
+    EXPECT_EQ(form->Panes().Control(1)->HitTest(middle, index), TPaneControl::kHitList);
     EXPECT_EQ(form->Window().PanelMode(7), 0);
 }
 
