@@ -48,23 +48,21 @@ private:
 };
 
 // The clipboard's picture: its device-independent bitmap, else its plain
-// bitmap; empty when it holds neither or a broken one.
+// bitmap; empty when it holds neither or a broken one. A broken
+// device-independent bitmap is not read again as the plain bitmap the
+// system makes of it.
 TNkDIB ClipboardPicture()
 {
-    if (IsClipboardFormatAvailable(CF_DIB))
-        if (HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(CF_DIB))) {
-            try {
-                return DibFromClipboardBlock(block);
-            } catch (const EInvalidGraphic&) {
-            }
+    try {
+        if (IsClipboardFormatAvailable(CF_DIB)) {
+            HGLOBAL block = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+            return block ? DibFromClipboardBlock(block) : TNkDIB{};
         }
-    if (IsClipboardFormatAvailable(CF_BITMAP))
-        if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
-            try {
+        if (IsClipboardFormatAvailable(CF_BITMAP))
+            if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))
                 return TNkDIB::FromBitmapHandle(bitmap);
-            } catch (const EInvalidGraphic&) {
-            }
-        }
+    } catch (const EInvalidGraphic&) {
+    }
     return {};
 }
 

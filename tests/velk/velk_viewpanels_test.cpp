@@ -4,6 +4,7 @@
 // picture plug-ins are searched.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "imageplugins/picturebuild.h"
@@ -267,6 +268,16 @@ TEST_F(ViewPanels, TheClipboardBothWays)
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(views->PictureFromClipboard(1), -1);
+    // A header that promises more rows than its block holds is no picture.
+    BITMAPINFOHEADER broken{sizeof broken, 100, 100, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    HGLOBAL block2 = GlobalAlloc(GMEM_MOVEABLE, sizeof broken + 16);
+    std::memcpy(GlobalLock(block2), &broken, sizeof broken);
+    GlobalUnlock(block2);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, block2);
     CloseClipboard();
     EXPECT_EQ(views->PictureFromClipboard(1), -1);
     EXPECT_EQ(form->Window().PanelMode(1), 1);
