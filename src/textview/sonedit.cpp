@@ -717,8 +717,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width, TRow row, int rowEnd
         if (g.col < row.col || g.cell + g.cells <= offset) return true;
         if (g.cell >= offset + cells) return false;
         int kind = kindAt(g.col);
-        const bool dblSpaceMark =
-            (switches_ & kShowDblSpace) && g.bytes == 2 && IsFullWidthSpace(text, g.col) && kind != kSelected && kind != kLit;
+        const bool dblSpaceMark = (switches_ & kShowDblSpace) && g.bytes == 2 && IsFullWidthSpace(text, g.col) &&
+                                  kind != kSelected && kind != kLit;
         if (dblSpaceMark) kind = kMark;
         const int gx = left + (g.cell - offset) * charWidth_;
         const bool whole = g.cell >= offset && g.cell + g.cells <= offset + cells;
@@ -734,8 +734,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width, TRow row, int rowEnd
                 SetTextColor(dc, fg);
                 SetBkColor(dc, bg);
                 RECT r{x1, y, x2, y + lineHeight_};
-                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, dblSpaceMark ? kDblSpaceMark : text.data() + g.col, 2,
-                            nullptr);
+                const char* glyph = dblSpaceMark ? kDblSpaceMark : text.data() + g.col;
+                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, glyph, 2, nullptr);
             }
             x = x2;
             return true;

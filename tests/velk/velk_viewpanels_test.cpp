@@ -11,26 +11,9 @@
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
 #include "velk/velkform.h"
+#include "velk/viewsfixture.h"
 
 namespace {
-
-// A VARC archive of the archive plug-in double: per entry a 32-byte name,
-// a 32-bit size and the bytes.
-std::string Varc(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string out = "VARC";
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    out.append(reinterpret_cast<const char*>(&count), 4);
-    for (const auto& [name, bytes] : entries) {
-        std::string field = name;
-        field.resize(32, '\0');
-        const auto size = static_cast<std::uint32_t>(bytes.size());
-        out += field;
-        out.append(reinterpret_cast<const char*>(&size), 4);
-        out += bytes;
-    }
-    return out;
-}
 
 class ViewPanels : public ::testing::Test {
 protected:
@@ -40,8 +23,8 @@ protected:
         CreateDirectoryA(tmp.File("plugins").c_str(), nullptr);
         WriteBytes(tmp.File("d1\\a.txt"), "1234");
         for (const char* dbl : {"spidouble_a.spi", "spidouble_am.spi"})
-            CopyFileA((TestProgramDir() + "spidoubles\\" + dbl).c_str(), tmp.File(std::string("plugins\\") + dbl).c_str(),
-                      FALSE);
+            CopyFileA((TestProgramDir() + "spidoubles\\" + dbl).c_str(),
+                      tmp.File(std::string("plugins\\") + dbl).c_str(), FALSE);
         WriteBytes(tmp.File("E.SRC"), "#INIT\r\n{\r\n}\r\n");
         RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
     }
@@ -52,7 +35,8 @@ protected:
     }
     void Open(const std::string& graphic = "")
     {
-        const std::string masks = "UseSPI=" + tmp.File("plugins\\*.spi") + "\r\nUsePackSPI=" + tmp.File("plugins\\*.spi");
+        const std::string all = tmp.File("plugins\\*.spi");
+        const std::string masks = "UseSPI=" + all + "\r\nUsePackSPI=" + all;
         WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
                                              tmp.File("d1") + "\r\n[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n" +
                                              "[GRAPHIC]\r\n" + (graphic.empty() ? masks : graphic) + "\r\n");
@@ -167,7 +151,8 @@ TEST_F(ViewPanels, PicturesThroughThePluginsNativelyAndFromArchives)
     EXPECT_EQ(form->Window().PanelMode(1), 1);
     ExpectDrawn(1, 24, 5, 3);
 
-    const std::string arc = Picture("pics.var", Varc({{"one.vpc", MakeTestPicture(1, 9, 2).Vpic()}, {"two.txt", "x"}}));
+    const std::string arc =
+        Picture("pics.var", MakeVarc({{"one.vpc", MakeTestPicture(1, 9, 2).Vpic()}, {"two.txt", "x"}}));
     std::string names;
     ASSERT_EQ(views->ListPackGraphics(arc, names), 0);
     EXPECT_EQ(names, "one.vpc\r\ntwo.txt");
@@ -249,15 +234,7 @@ TEST_F(ViewPanels, TheClipboardBothWays)
         for (int x = 0; x < 6; ++x) ASSERT_EQ(copied.Pixel(x, y), ExpectedPixel(8, x, y));
 
     // A plain bitmap put there by another program.
-    TTestPicture pic = MakeTestPicture(24, 5, 3);
-    const TNkDIB dib = TNkDIB::FromPacked(pic.Packed().data(), pic.Packed().size());
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = dib.CreateDDB(screen);
-    ReleaseDC(nullptr, screen);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(CF_BITMAP, bitmap);
-    CloseClipboard();
+    ASSERT_TRUE(PutBitmapOnClipboard(MakeTestPicture(24, 5, 3)));
     ASSERT_EQ(views->PictureFromClipboard(2), 0);
     EXPECT_EQ(form->Window().PanelMode(2), 1);
     const TNkDIB& shown = views->PictureView(2).Picture();

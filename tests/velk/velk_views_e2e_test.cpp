@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "imageplugins/picturebuild.h"
-#include "platform/nkdib.h"
 #include "support/testsupport.h"
+#include "velk/viewsfixture.h"
 
 namespace {
 
@@ -168,37 +167,12 @@ TEST_F(VelkViews, TheTextViewLoadsShiftJisFindsSelectsAndReadsBack)
     EXPECT_EQ(Num("BAD"), 0);
 }
 
-// A plain bitmap on the clipboard, as another program leaves it.
-void PutBitmapOnClipboard(const TTestPicture& pic)
-{
-    const TNkDIB dib = TNkDIB::FromPacked(pic.Packed().data(), pic.Packed().size());
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = dib.CreateDDB(screen);
-    ReleaseDC(nullptr, screen);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(CF_BITMAP, bitmap);
-    CloseClipboard();
-}
-
-std::string Varc(const std::string& name, const std::string& bytes)
-{
-    std::string out = "VARC";
-    const std::uint32_t count = 1, size = static_cast<std::uint32_t>(bytes.size());
-    std::string field = name;
-    field.resize(32, '\0');
-    out.append(reinterpret_cast<const char*>(&count), 4);
-    out += field;
-    out.append(reinterpret_cast<const char*>(&size), 4);
-    return out + bytes;
-}
-
 TEST_F(VelkViews, ImageBuiltinsShowPicturesThroughThePluginsAndTheClipboard)
 {
     const std::string pic = tmp.File("d\\絵.vpc"), arc = tmp.File("d\\絵.var");
     WriteBytes(pic, MakeTestPicture(8, 6, 4).Vpic());
-    WriteBytes(arc, Varc("中の絵.vpc", MakeTestPicture(4, 3, 3).Vpic()));
-    PutBitmapOnClipboard(MakeTestPicture(24, 5, 3));
+    WriteBytes(arc, MakeVarc({{"中の絵.vpc", MakeTestPicture(4, 3, 3).Vpic()}}));
+    ASSERT_TRUE(PutBitmapOnClipboard(MakeTestPicture(24, 5, 3)));
     struct TStep {
         const char* key;
         std::string statement;
