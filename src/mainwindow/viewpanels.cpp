@@ -89,7 +89,10 @@ TViewPanels::TViewPanels(TWindow& panel1, TWindow& list1, TWindow& panel2, TWind
     }
     texts_ = std::make_unique<TSonEditViews>(sides_[0].text, sides_[1].text);
     texts_->onShow = [this](int n) { ShowView(n, Side(n).text); };
-    texts_->onClose = [this](int n) { ShowList(n); };
+    // Closing a text view that is not shown leaves a picture where it is.
+    texts_->onClose = [this](int n) {
+        if (Side(n).text.Visible()) ShowList(n);
+    };
     // Only import plug-ins decode the panes' pictures.
     decoders_.OnSearch = [](TSPI& spi, bool& accept) { accept = dynamic_cast<TInSPI*>(&spi) != nullptr; };
 }

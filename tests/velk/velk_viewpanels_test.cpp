@@ -129,6 +129,8 @@ TEST_F(ViewPanels, AViewInTheOtherPaneWaitsForTheFocusAndTellsTheWindowWhenItGet
     EXPECT_EQ(form->Window().PanelMode(2), 1);
     EXPECT_FALSE(IsWindowVisible(views->TextView(2).Handle()));
     EXPECT_EQ(GetFocus(), views->PictureView(2).Handle());
+    form->TextViews()->CloseTextView(2);
+    EXPECT_EQ(form->Window().PanelMode(2), 1);
     views->CloseGraphic(2);
     EXPECT_EQ(form->Window().PanelMode(2), 0);
     EXPECT_EQ(GetFocus(), form->PaneBox(2).Handle());
