@@ -475,7 +475,8 @@ void TVELKForm::RepaintHeaders()
 
 bool TVELKForm::PaneListing(int n) const
 {
-    return n == 1 ? Panel1.Visible() : Panel2.Visible();
+    // A text view or picture over the list (views_) waits like a hidden pane.
+    return (n == 1 ? Panel1.Visible() : Panel2.Visible()) && (!views_ || views_->PanelMode(n) == 0);
 }
 
 bool TVELKForm::RunActive() const

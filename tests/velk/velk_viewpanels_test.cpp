@@ -137,6 +137,21 @@ TEST_F(ViewPanels, AViewInTheOtherPaneWaitsForTheFocusAndTellsTheWindowWhenItGet
     EXPECT_TRUE(views->PictureView(2).Picture().Empty());
 }
 
+TEST_F(ViewPanels, AChangedDirectoryWaitsBehindAViewUntilTheNextRunEnds)
+{
+    Open();
+    TPaneState& pane = form->PaneState(1);
+    const int before = pane.EntryCount();
+    form->TextViews()->ShowText(1, "text");
+    WriteBytes(tmp.File("d1\\new.txt"), "x");
+    for (DWORD end = GetTickCount() + 1000; GetTickCount() < end; Sleep(10)) Pump();
+    EXPECT_EQ(pane.EntryCount(), before);
+    form->TextViews()->CloseTextView(1);
+    form->AfterRun();
+    for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && pane.EntryCount() == before; Sleep(10)) Pump();
+    EXPECT_EQ(pane.EntryCount(), before + 1);
+}
+
 TEST_F(ViewPanels, PicturesThroughThePluginsNativelyAndFromArchives)
 {
     Open();
