@@ -202,6 +202,14 @@ public:
     // The main window's handle (an HWND), owner of what libraries show
     // while a builtin calls them; nullptr when there is no window.
     virtual void* MainWindowHandle() { return nullptr; }
+    // What the panel of window 1 or 2 shows: 0 its list, 1 a picture, 3 the
+    // read-only text view (4 an editable one); an archive listed in the
+    // list is the pane's to tell.
+    virtual int PanelMode(int window)
+    {
+        (void)window;
+        return 0;
+    }
 };
 
 // The panes as builtins reach them: window 1 is the left or upper pane,
@@ -350,6 +358,39 @@ public:
     virtual unsigned long RevertLogon() = 0;
 };
 
+// The picture each pane can show over its list, decoded natively or by
+// the picture plug-ins, as the image builtins reach it (window 1 or 2; the
+// builtins check the number). Results are the picture-mode codes: 0, or
+// the failure's code (1 cannot open, 16 not a picture, 29 to 31 plug-in
+// failures, 32 no archive plug-in...).
+class TVtlGraphics {
+public:
+    virtual ~TVtlGraphics() = default;
+    // Shows the file's picture in the window's panel, the text view hidden.
+    virtual int LoadGraphic(int window, const std::string& path) = 0;
+    // A member of an archive read through the archive plug-ins.
+    virtual int LoadPackGraphic(int window, const std::string& archive, const std::string& member) = 0;
+    // The archive's member names, one per line (CR LF between them).
+    virtual int ListPackGraphics(const std::string& archive, std::string& names) = 0;
+    // Hides the picture and gives the list back.
+    virtual void CloseGraphic(int window) = 0;
+    // The comma-separated masks by which import (pack: archive) plug-ins
+    // are searched; setting is refused (false) while plug-ins are kept
+    // loaded and have been searched already.
+    virtual std::string PluginMasks(bool pack) = 0;
+    virtual bool SetPluginMasks(bool pack, const std::string& masks) = 0;
+    // The picture mode 0..4; another mode is refused (false).
+    virtual int PictureMode(int window) = 0;
+    virtual bool SetPictureMode(int window, int mode) = 0;
+    // Scrolls as a key would: an arrow by a line, or a page.
+    enum class TScroll { Up, Down, Left, Right };
+    virtual void ScrollPicture(int window, TScroll direction, bool page) = 0;
+    // 0, -1 when the clipboard holds no picture, -10 when it cannot be
+    // opened.
+    virtual int PictureFromClipboard(int window) = 0;
+    virtual int PictureToClipboard(int window) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -381,4 +422,7 @@ public:
     // Programs, SSTP and the end of the logon; none until the main window
     // provides them (their builtins are undefined then).
     virtual TVtlServices* Services() { return nullptr; }
+    // The panes' pictures; none until the main window provides them (the
+    // image builtins are undefined then).
+    virtual TVtlGraphics* Graphics() { return nullptr; }
 };
