@@ -12,6 +12,7 @@
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
+#include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
 #include "mainwindow/statusmessage.h"
 #include "panes/dirreader.h"
@@ -79,6 +80,8 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    // The interactive file builtins' forms and the panes' dropped files.
+    TVtlFileForms* FileForms() override { return fileTasks_.get(); }
     TVtlHistories& Histories() override { return histories_; }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
@@ -172,6 +175,7 @@ private:
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    std::unique_ptr<TFileTasksPart> fileTasks_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
