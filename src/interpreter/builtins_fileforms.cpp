@@ -13,6 +13,7 @@
 #include "panes/paneops.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
+#include "platform/stringlist.h"
 #include "platform/textcase.h"
 
 namespace interpreter {
@@ -161,13 +162,8 @@ void ShellRename(TKeySrc& vtl, TInitDatas& rec)
     std::string text = vtl.ReadStr(rec);
     TVtlFileForms& forms = Forms(vtl, ProcId("ShellRename"));
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
-    }
+    for (std::string& line : SplitLines(text))
+        if (!line.empty()) lines.push_back(std::move(line));
     const bool protect = Ops(vtl).ProtectDustBox();
     rec.Result = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {

@@ -10,25 +10,18 @@
 #include <cstring>
 
 #include "fileops/fileopspart.h"
-#include "platform/textcase.h"
+#include "shell/dropsource.h"
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
 #include "velk/velkform.h"
 
 namespace {
 
+// A drop handle as a drag from the shell hands one over.
 HDROP MakeDrop(const std::vector<std::string>& names)
 {
-    std::wstring all;
-    for (const std::string& n : names) all += SjisToWide(n) + L'\0';
-    all += L'\0';
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + all.size() * sizeof(wchar_t));
-    auto* d = static_cast<DROPFILES*>(GlobalLock(mem));
-    d->pFiles = sizeof(DROPFILES);
-    d->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), all.data(), all.size() * sizeof(wchar_t));
-    GlobalUnlock(mem);
-    return static_cast<HDROP>(mem);
+    TFileDropData data(names);
+    return static_cast<HDROP>(data.MakeHDrop());
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -128,6 +121,45 @@ TEST_F(VelkFileTasks, DroppedFilesAreCopiedIntoThePaneAndMovedWithShift)
     SetKeyboardState(keys);
     EXPECT_EQ(ReadBytes(tmp.File("d1\\b.txt")), "two");
     EXPECT_FALSE(Exists(tmp.File("src\\b.txt")));
+}
+
+// While #INIT shows its message box, a drop arrives and the box is closed.
+HWND gDropPane = nullptr;
+HDROP gDrop = nullptr;
+bool gDropSent = false;
+
+void CALLBACK DropDuringRun(HWND, UINT, UINT_PTR id, DWORD)
+{
+    try {
+        HWND box = FindWindowA("TMsgForm", nullptr);
+        if (!box || !IsWindowVisible(box) || gDropSent) return;
+        gDropSent = true;
+        KillTimer(nullptr, id);
+        PostMessageA(gDropPane, WM_DROPFILES, reinterpret_cast<WPARAM>(gDrop), 0);
+        PostMessageA(box, WM_CLOSE, 0, 0);
+    } catch (...) {
+        gDropSent = true;
+    }
+}
+
+TEST_F(VelkFileTasks, ADropWhileAProgramRunsIsIgnored)
+{
+    WriteBytes(tmp.File("b.txt"), "b");
+    gDrop = MakeDrop({tmp.File("b.txt")});
+    gDropSent = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, DropDuringRun);
+    // The pane exists once the window is made; the run starts when shown.
+    Open("ShowMessage('実行中', 'Velkano', 0);", "", false);
+    gDropPane = form->PaneBox(1).Handle();
+    form->ShowMain();
+    Pump();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(gDropSent);
+    EXPECT_FALSE(Exists(tmp.File("d1\\b.txt")));
+    EXPECT_EQ(Ops().Form().LastModalResult(), 0);
+    // Once the run is over the window takes drops again.
+    Drop({tmp.File("b.txt")});
+    EXPECT_EQ(ReadBytes(tmp.File("d1\\b.txt")), "b");
 }
 
 // Fills in the regular-expression rename dialog when it shows and presses OK.
