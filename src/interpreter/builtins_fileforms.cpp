@@ -138,11 +138,12 @@ void DeleteEx(TKeySrc& vtl, TInitDatas&)
 
 // --- the shell's own operations
 
-void DustBoxEx(TKeySrc& vtl, TInitDatas& rec)
+// The shell reports its own failures; #_RESULT is left alone.
+void DustBoxEx(TKeySrc& vtl, TInitDatas&)
 {
     TVtlFileForms& forms = Forms(vtl, ProcId("DustBoxEx"));
     TTargets t = CollectTargets(vtl, forms);
-    if (!t.paths.empty()) rec.Result = forms.ShellOperation(FO_DELETE, t.paths, {});
+    if (!t.paths.empty()) forms.ShellOperation(FO_DELETE, t.paths, {});
 }
 
 void DustBoxEx2(TKeySrc& vtl, TInitDatas& rec)
@@ -151,7 +152,7 @@ void DustBoxEx2(TKeySrc& vtl, TInitDatas& rec)
     TVtlFileForms& forms = Forms(vtl, ProcId("DustBoxEx2"));
     TWinFileSystem fs;
     std::vector<std::string> list = PathListFromText(text, Ops(vtl).ProtectDustBox(), fs);
-    if (!list.empty()) rec.Result = forms.ShellOperation(FO_DELETE, list, {});
+    if (!list.empty()) forms.ShellOperation(FO_DELETE, list, {});
 }
 
 // The lines in pairs: a path, then its new path (a name alone stays in the
@@ -165,7 +166,6 @@ void ShellRename(TKeySrc& vtl, TInitDatas& rec)
     for (std::string& line : SplitLines(text))
         if (!line.empty()) lines.push_back(std::move(line));
     const bool protect = Ops(vtl).ProtectDustBox();
-    rec.Result = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
         const std::string from = ExpandPath(lines[i]);
         if (from.empty() || !FileExistsQuietly(from)) continue;
@@ -173,8 +173,7 @@ void ShellRename(TKeySrc& vtl, TInitDatas& rec)
         const bool bare = SjisLastDelimiter(name, "\\/:") == std::string::npos;
         const std::string to = ExpandPath(bare ? SjisExtractFilePath(from) + name : name);
         if (to.empty() || (protect && (IsRecycleBinPath(from) || IsRecycleBinPath(to)))) continue;
-        rec.Result = forms.ShellOperation(FO_RENAME, {from}, to);
-        if (rec.Result != 0) return;
+        if (forms.ShellOperation(FO_RENAME, {from}, to) != 0) return;
     }
 }
 
@@ -217,7 +216,7 @@ void MkDirEx(TKeySrc& vtl, TInitDatas& rec)
         if (!dialogs.InputDirectory("作成するディレクトリ名", false, text)) return;
     } while (text.empty());
     // A relative name is made in the active pane's directory.
-    const bool relative = !(text.size() >= 2 && (text[1] == ':' || (text[0] == '\\' && text[1] == '\\')));
+    const bool relative = text[0] != '\\' && !(text.size() >= 2 && text[1] == ':');
     const std::string path = ExpandPath(relative && !dir.empty() ? dir + text : text);
     bool made = false;
     try {

@@ -228,13 +228,11 @@ TEST_F(FileForms, ShellRecycleAndRenameOfPathLines)
     EXPECT_EQ(forms.lines, Lines({"[shell " + std::to_string(FO_DELETE) + "] " + D() + "a.txt|" + D() + "表ソ.txt"}));
     Run({Call("DustBoxEx2", {Str(D() + "gone.txt")})});
     EXPECT_TRUE(forms.lines.empty());
-    // Pairs: a bare new name stays in its folder; a failure is #_RESULT.
+    // Pairs: a bare new name stays in its folder; a failure ends the list.
     forms.shellResult = 183;
-    Run({Call("ShellRename", {Str(D() + "表ソ.txt\r\n能.txt\r\n" + D() + "gone.txt\r\nx.txt")})});
+    Run({Call("ShellRename", {Str(D() + "gone.txt\r\nx.txt\r\n" + D() + "表ソ.txt\r\n能.txt\r\n" + D() +
+                                  "a.txt\r\nb.txt")})});
     EXPECT_EQ(forms.lines, Lines({"[shell " + std::to_string(FO_RENAME) + "] " + D() + "表ソ.txt > " + D() + "能.txt"}));
-    Globals(1);
-    Run({Call("ShellRename", {Str(D() + "a.txt\r\n" + D() + "b.txt")}), SetNum(GN(0), SysNum("#_RESULT"))});
-    EXPECT_EQ(G(0), 183);
 }
 
 TEST_F(FileForms, MkDirExAsksUntilANameAndMakesEveryParent)
