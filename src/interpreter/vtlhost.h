@@ -314,8 +314,8 @@ public:
 // see them, and the forms and shell operations those builtins open; the
 // main window gives it, and without it they are undefined.
 struct TVtlPaneFacts {
-    // A listed directory: not the drive list, a server's shares, an
-    // archive or a directory whose volume could not be read.
+    // A listed directory: not the drive list, a server's shares or an
+    // archive.
     bool listing = false;
     bool shown = true;       // the pane is on screen (both are when divided)
     std::string dir;         // with its trailing "\"

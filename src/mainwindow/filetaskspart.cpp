@@ -43,7 +43,10 @@ TVtlPaneFacts PaneFactsOf(const TPaneState& pane, bool shown)
 {
     const TDropPane d = DropPaneOf(pane);
     TVtlPaneFacts f;
-    f.listing = PaneTakesDrops(d) && d.status == kPaneListed && !d.dir.empty();
+    // Unlike a drop, a builtin also works in a directory whose volume
+    // could not be read (a share that hides its volume information).
+    f.listing = d.arcType == 0 && d.headerType != "ROOT" && d.headerType != "SRV" && d.status == kPaneListed &&
+                !d.dir.empty();
     f.shown = shown;
     f.dir = d.dir;
     f.fileSystem = d.headerType;

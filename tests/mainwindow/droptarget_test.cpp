@@ -1,4 +1,5 @@
-// Files dropped onto a pane, without windows: which panes take a drop,
+// Files dropped onto a pane and what the file builtins see of a pane,
+// without windows: which panes take a drop,
 // what a busy window does with one, and the names read from a drop handle
 // built in memory.
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <set>
 
 #include "mainwindow/droptarget.h"
+#include "mainwindow/filetaskspart.h"
+#include "paneentries.h"
+#include "panes/panestate.h"
 #include "panes/paneops.h"
 #include "platform/textcase.h"
 #include "support/testsupport.h"
@@ -90,6 +94,40 @@ TEST(DroppedNames, InTheirOrderExpandedAndShortWhereTheCodePageCannotSpellThem)
     // A name that is gone stays in the list, for the plan to leave out.
     EXPECT_EQ(names[3], dir.File("gone.txt"));
     EXPECT_FALSE(DropNameExists(names[3]));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaneFacts, WhatTheFileBuiltinsAndDropsSeeOfAPane)
+{
+    TTempDir dir;
+    struct TCase {
+        const char* name;
+        std::string path;
+        int arcType;
+        int status;
+        bool listing;
+    } cases[] = {
+        {"a listed directory", dir.Path(), 0, kPaneListed, true},
+        {"the drive list", "\\\\", 0, kPaneListed, false},
+        {"an archive", dir.Path() + "\\a.lzh", 1, kPaneListed, false},
+        {"a directory that is gone", dir.Path() + "\\gone", 0, kPaneNotExist, false},
+    };
+    for (const TCase& c : cases) {
+        TPaneState pane;
+        pane.SetLocation(c.path, c.arcType);
+        TListing listing = ListingOf({FileEntry("a.txt")});
+        listing.status = c.status;
+        pane.ShowListing(std::move(listing));
+        const TVtlPaneFacts facts = PaneFactsOf(pane, true);
+        EXPECT_EQ(facts.listing, c.listing) << c.name;
+        EXPECT_EQ(PaneTakesDrops(DropPaneOf(pane)), c.arcType == 0 && c.path != "\\\\") << c.name;
+        if (!c.listing) continue;
+        EXPECT_EQ(facts.dir, dir.Path() + "\\") << c.name;
+        EXPECT_EQ(facts.fileSystem, "NTFS") << c.name;
+    }
 }
 
 }  // namespace
