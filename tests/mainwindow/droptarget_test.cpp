@@ -1,7 +1,6 @@
 // Files dropped onto a pane and what the file builtins see of a pane,
-// without windows: which panes take a drop,
-// what a busy window does with one, and the names read from a drop handle
-// built in memory.
+// without windows: which panes take a drop, what a busy window does with
+// one, and the names read from a drop handle built in memory.
 #include <gtest/gtest.h>
 
 #include <windows.h>
