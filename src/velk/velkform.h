@@ -19,6 +19,7 @@
 #include "panes/panedirectory.h"
 #include "panes/panestate.h"
 #include "panes/unclistbox.h"
+#include "velk/layoutpart.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
@@ -79,6 +80,8 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    // The window and display builtins' part (layoutpart.cpp).
+    TVtlLayout* Layout() override { return layout_.get(); }
     TVtlHistories& Histories() override { return histories_; }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
@@ -173,6 +176,10 @@ private:
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
     TMainLifecycle life_{*this};
+    // The window and display builtins' part, which reads and changes the
+    // settings, fonts and message area here.
+    friend class TLayoutPart;
+    std::unique_ptr<TLayoutPart> layout_ = std::make_unique<TLayoutPart>(*this);
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
     int focused_ = 1;

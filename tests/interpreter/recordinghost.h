@@ -188,6 +188,10 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // The window's layout and the panes' display settings, when a test
+    // provides them.
+    TVtlLayout* layout = nullptr;
+    TVtlLayout* Layout() override { return layout; }
 
 private:
     void Record(const std::string& line);
