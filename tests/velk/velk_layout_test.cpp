@@ -123,6 +123,21 @@ TEST_F(VelkLayoutTest, DivisionBoundsAndWindowState)
     EXPECT_LE(w.right - w.left, GetSystemMetrics(SM_CXMIN));  // 0 counts as 1; the system may widen it
 }
 
+TEST_F(VelkLayoutTest, MinimisedRestoredThenTheSplitterMovedAndTheFocusChanged)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("  Minimam();\r\n  WindowState(#a);\r\n  NormalSize();\r\n  WindowState(#b);\r\n" +
+                                  Put("#a") + Put("#b") +
+                                  "  WindowTrigger();\r\n  ChangeDivMode();\r\n  MoveSplit(40);\r\n"
+                                  "  ChangeActiveWindow();\r\n"));
+    EXPECT_EQ(Int("a"), 0);
+    EXPECT_EQ(Int("b"), 1);
+    EXPECT_FALSE(IsIconic(form->Handle()));
+    EXPECT_EQ(form->FocusedPane(), 2);
+    const RECT a = form->PaneBox(1).Bounds(), b = form->PaneBox(2).Bounds();
+    // The halves differed by at most one pixel before the drag.
+    EXPECT_NEAR((a.right - a.left) - (b.right - b.left), 80, 1);
+}
+
 TEST_F(VelkLayoutTest, AttributeAndExtensionColourRulesArePainted)
 {
     constexpr int kDirBack = 0x808000, kTxtBack = 0x000080;
