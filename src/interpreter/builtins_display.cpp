@@ -123,82 +123,115 @@ void AddFileExtColor(TKeySrc& vtl, TInitDatas& rec)
 
 // --- sort sets, view items, name masks of the active pane ------------------------
 
-// Set... changes the default and the current value, SetWork... the current.
-template <bool Work>
-void SetSortSetsOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
+// The active pane's settings in their text forms. Set... changes the
+// default and the current value, SetWork... the current one only.
+struct TSortSetting {
+    static void Set(TPaneState& pane, const std::string& text, bool work)
+    {
+        const TSortSet set = ParseSortSet(text);
+        work ? pane.SetCurSortSet(set) : pane.SetSortSet(set);
+    }
+    static std::string Get(const TPaneState& pane, bool work)
+    {
+        return SortSetText(work ? pane.SortSet() : pane.CustData().SORTSETS);
+    }
+};
+
+struct TViewItemSetting {
+    static void Set(TPaneState& pane, const std::string& text, bool work)
+    {
+        const TViewItems items = ParseViewItems(text);
+        work ? pane.SetCurViewItems(items) : pane.SetViewItems(items);
+    }
+    static std::string Get(const TPaneState& pane, bool work)
+    {
+        return ViewItemsText(work ? pane.ViewItems() : pane.CustData().VIEWITEMS);
+    }
+};
+
+struct TMaskSetting {
+    static void Set(TPaneState& pane, const std::string& text, bool work)
+    {
+        work ? pane.SetMask(text) : pane.SetDefaultMask(text);
+    }
+    static std::string Get(const TPaneState& pane, bool work) { return work ? pane.CurrentMask() : pane.DefaultMask(); }
+};
+
+template <class Setting, bool Work>
+void SetActiveSetting(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
 {
     TVtlLayout& l = HostLayout(vtl, id);
-    const TSortSet set = ParseSortSet(vtl.ReadStr(rec));
-    TPaneState& pane = ActivePane(vtl, l);
-    if (Work)
-        pane.SetCurSortSet(set);
-    else
-        pane.SetSortSet(set);
+    const std::string text = vtl.ReadStr(rec);
+    Setting::Set(ActivePane(vtl, l), text, Work);
 }
 
-template <bool Work>
-void GetSortSetsOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
-{
-    TVtlLayout& l = HostLayout(vtl, id);
-    const TVarRef target = vtl.ReadStrRef(rec);
-    const TPaneState& pane = ActivePane(vtl, l);
-    vtl.WriteStrVar(target, SortSetText(Work ? pane.SortSet() : pane.CustData().SORTSETS), rec);
-}
-
-template <bool Work>
-void SetViewItemsOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
-{
-    TVtlLayout& l = HostLayout(vtl, id);
-    const TViewItems items = ParseViewItems(vtl.ReadStr(rec));
-    TPaneState& pane = ActivePane(vtl, l);
-    if (Work)
-        pane.SetCurViewItems(items);
-    else
-        pane.SetViewItems(items);
-}
-
-template <bool Work>
-void GetViewItemsOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
-{
-    TVtlLayout& l = HostLayout(vtl, id);
-    const TVarRef target = vtl.ReadStrRef(rec);
-    const TPaneState& pane = ActivePane(vtl, l);
-    vtl.WriteStrVar(target, ViewItemsText(Work ? pane.ViewItems() : pane.CustData().VIEWITEMS), rec);
-}
-
-template <bool Work>
-void SetMaskOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
-{
-    TVtlLayout& l = HostLayout(vtl, id);
-    const std::string mask = vtl.ReadStr(rec);
-    TPaneState& pane = ActivePane(vtl, l);
-    if (Work)
-        pane.SetMask(mask);
-    else
-        pane.SetDefaultMask(mask);
-}
-
-template <bool Work>
-void GetMaskOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
+template <class Setting, bool Work>
+void GetActiveSetting(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
 {
     TVtlLayout& l = HostLayout(vtl, id);
     const TVarRef target = vtl.ReadStrRef(rec);
-    const TPaneState& pane = ActivePane(vtl, l);
-    vtl.WriteStrVar(target, Work ? pane.CurrentMask() : pane.DefaultMask(), rec);
+    vtl.WriteStrVar(target, Setting::Get(ActivePane(vtl, l), Work), rec);
 }
 
-void SetSortSets(TKeySrc& vtl, TInitDatas& rec) { SetSortSetsOf<false>(vtl, rec, ProcId("SetSortSets")); }
-void SetWorkSortSets(TKeySrc& vtl, TInitDatas& rec) { SetSortSetsOf<true>(vtl, rec, ProcId("SetWorkSortSets")); }
-void GetSortSets(TKeySrc& vtl, TInitDatas& rec) { GetSortSetsOf<false>(vtl, rec, ProcId("GetSortSets")); }
-void GetWorkSortSets(TKeySrc& vtl, TInitDatas& rec) { GetSortSetsOf<true>(vtl, rec, ProcId("GetWorkSortSets")); }
-void SetViewItems(TKeySrc& vtl, TInitDatas& rec) { SetViewItemsOf<false>(vtl, rec, ProcId("SetViewItems")); }
-void SetWorkViewItems(TKeySrc& vtl, TInitDatas& rec) { SetViewItemsOf<true>(vtl, rec, ProcId("SetWorkViewItems")); }
-void GetViewItems(TKeySrc& vtl, TInitDatas& rec) { GetViewItemsOf<false>(vtl, rec, ProcId("GetViewItems")); }
-void GetWorkViewItems(TKeySrc& vtl, TInitDatas& rec) { GetViewItemsOf<true>(vtl, rec, ProcId("GetWorkViewItems")); }
-void SetMask(TKeySrc& vtl, TInitDatas& rec) { SetMaskOf<false>(vtl, rec, ProcId("SetMask")); }
-void SetWorkMask(TKeySrc& vtl, TInitDatas& rec) { SetMaskOf<true>(vtl, rec, ProcId("SetWorkMask")); }
-void GetMask(TKeySrc& vtl, TInitDatas& rec) { GetMaskOf<false>(vtl, rec, ProcId("GetMask")); }
-void GetWorkMask(TKeySrc& vtl, TInitDatas& rec) { GetMaskOf<true>(vtl, rec, ProcId("GetWorkMask")); }
+void SetSortSets(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TSortSetting, false>(vtl, rec, ProcId("SetSortSets"));
+}
+
+void SetWorkSortSets(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TSortSetting, true>(vtl, rec, ProcId("SetWorkSortSets"));
+}
+
+void GetSortSets(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TSortSetting, false>(vtl, rec, ProcId("GetSortSets"));
+}
+
+void GetWorkSortSets(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TSortSetting, true>(vtl, rec, ProcId("GetWorkSortSets"));
+}
+
+void SetViewItems(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TViewItemSetting, false>(vtl, rec, ProcId("SetViewItems"));
+}
+
+void SetWorkViewItems(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TViewItemSetting, true>(vtl, rec, ProcId("SetWorkViewItems"));
+}
+
+void GetViewItems(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TViewItemSetting, false>(vtl, rec, ProcId("GetViewItems"));
+}
+
+void GetWorkViewItems(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TViewItemSetting, true>(vtl, rec, ProcId("GetWorkViewItems"));
+}
+
+void SetMask(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TMaskSetting, false>(vtl, rec, ProcId("SetMask"));
+}
+
+void SetWorkMask(TKeySrc& vtl, TInitDatas& rec)
+{
+    SetActiveSetting<TMaskSetting, true>(vtl, rec, ProcId("SetWorkMask"));
+}
+
+void GetMask(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TMaskSetting, false>(vtl, rec, ProcId("GetMask"));
+}
+
+void GetWorkMask(TKeySrc& vtl, TInitDatas& rec)
+{
+    GetActiveSetting<TMaskSetting, true>(vtl, rec, ProcId("GetWorkMask"));
+}
 
 void GetMaskType(TKeySrc& vtl, TInitDatas& rec)
 {

@@ -96,17 +96,7 @@ public:
     int Close(HWND form, unsigned ms = 20000)
     {
         PostMessageA(form, WM_CLOSE, 0, 0);
-        for (DWORD end = GetTickCount() + ms; GetTickCount() < end; Sleep(20)) {
-            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0) {
-                DWORD code = 0;
-                GetExitCodeProcess(pi_.hProcess, &code);
-                return static_cast<int>(code);
-            }
-            TFound f{pi_.dwProcessId, {}, nullptr};
-            EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&f));
-            AnswerBoxes(f.boxes);
-        }
-        return -1;
+        return WaitExit(ms);
     }
     std::vector<std::string> boxTexts;
     // Waits for the program to end by itself, answering boxes; its exit
