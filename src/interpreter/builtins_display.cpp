@@ -108,19 +108,6 @@ void AddNameRule(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     RepaintBoth(l);
 }
 
-void AddFileNameColor(TKeySrc& vtl, TInitDatas& rec)
-{
-    AddNameRule<&TPaneColors::NameColors>(vtl, rec, ProcId("AddFileNameColor"));
-}
-void AddFileBodyColor(TKeySrc& vtl, TInitDatas& rec)
-{
-    AddNameRule<&TPaneColors::BodyColors>(vtl, rec, ProcId("AddFileBodyColor"));
-}
-void AddFileExtColor(TKeySrc& vtl, TInitDatas& rec)
-{
-    AddNameRule<&TPaneColors::ExtColors>(vtl, rec, ProcId("AddFileExtColor"));
-}
-
 // --- sort sets, view items, name masks of the active pane ------------------------
 
 // The active pane's settings in their text forms. Set... changes the
@@ -173,66 +160,6 @@ void GetActiveSetting(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     vtl.WriteStrVar(target, Setting::Get(ActivePane(vtl, l), Work), rec);
 }
 
-void SetSortSets(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TSortSetting, false>(vtl, rec, ProcId("SetSortSets"));
-}
-
-void SetWorkSortSets(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TSortSetting, true>(vtl, rec, ProcId("SetWorkSortSets"));
-}
-
-void GetSortSets(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TSortSetting, false>(vtl, rec, ProcId("GetSortSets"));
-}
-
-void GetWorkSortSets(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TSortSetting, true>(vtl, rec, ProcId("GetWorkSortSets"));
-}
-
-void SetViewItems(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TViewItemSetting, false>(vtl, rec, ProcId("SetViewItems"));
-}
-
-void SetWorkViewItems(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TViewItemSetting, true>(vtl, rec, ProcId("SetWorkViewItems"));
-}
-
-void GetViewItems(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TViewItemSetting, false>(vtl, rec, ProcId("GetViewItems"));
-}
-
-void GetWorkViewItems(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TViewItemSetting, true>(vtl, rec, ProcId("GetWorkViewItems"));
-}
-
-void SetMask(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TMaskSetting, false>(vtl, rec, ProcId("SetMask"));
-}
-
-void SetWorkMask(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetActiveSetting<TMaskSetting, true>(vtl, rec, ProcId("SetWorkMask"));
-}
-
-void GetMask(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TMaskSetting, false>(vtl, rec, ProcId("GetMask"));
-}
-
-void GetWorkMask(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetActiveSetting<TMaskSetting, true>(vtl, rec, ProcId("GetWorkMask"));
-}
-
 void GetMaskType(TKeySrc& vtl, TInitDatas& rec)
 {
     TVtlLayout& l = HostLayout(vtl, ProcId("GetMaskType"));
@@ -278,11 +205,6 @@ void GetAttrMaskOf(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     vtl.WriteStrVar(target, (Work ? pane.CurrentAttrMasks() : pane.DefaultAttrMasks()).Text(), rec);
 }
 
-void SetAttrMask(TKeySrc& vtl, TInitDatas& rec) { SetAttrMaskOf<false>(vtl, rec, ProcId("SetAttrMask")); }
-void SetWorkAttrMask(TKeySrc& vtl, TInitDatas& rec) { SetAttrMaskOf<true>(vtl, rec, ProcId("SetWorkAttrMask")); }
-void GetAttrMask(TKeySrc& vtl, TInitDatas& rec) { GetAttrMaskOf<false>(vtl, rec, ProcId("GetAttrMask")); }
-void GetWorkAttrMask(TKeySrc& vtl, TInitDatas& rec) { GetAttrMaskOf<true>(vtl, rec, ProcId("GetWorkAttrMask")); }
-
 // --- column widths, single column, underline ------------------------------------------
 
 using TWidthField = std::int32_t TCustData::*;
@@ -308,17 +230,6 @@ void SetWidth(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     const int width = n >= 0 && n <= INT32_MAX ? static_cast<int>(n) : -1;
     if (GoodWindow(w, rec)) (l.PaneSettings(static_cast<int>(w)).*Setter)(width);
 }
-
-void GetLongNameLen(TKeySrc& v, TInitDatas& r) { GetWidth<&TCustData::LONGNAMELEN>(v, r, ProcId("GetLongNameLen")); }
-void SetLongNameLen(TKeySrc& v, TInitDatas& r) { SetWidth<&TPaneState::SetLongNameLen>(v, r, ProcId("SetLongNameLen")); }
-void GetFileNameLen(TKeySrc& v, TInitDatas& r) { GetWidth<&TCustData::FILENAMELEN>(v, r, ProcId("GetFileNameLen")); }
-void SetFileNameLen(TKeySrc& v, TInitDatas& r) { SetWidth<&TPaneState::SetFileNameLen>(v, r, ProcId("SetFileNameLen")); }
-void GetExtLen(TKeySrc& v, TInitDatas& r) { GetWidth<&TCustData::EXTLEN>(v, r, ProcId("GetExtLen")); }
-void SetExtLen(TKeySrc& v, TInitDatas& r) { SetWidth<&TPaneState::SetExtLen>(v, r, ProcId("SetExtLen")); }
-void GetKeta(TKeySrc& v, TInitDatas& r) { GetWidth<&TCustData::KETA>(v, r, ProcId("GetKeta")); }
-void SetKeta(TKeySrc& v, TInitDatas& r) { SetWidth<&TPaneState::SetKeta>(v, r, ProcId("SetKeta")); }
-void GetCompKeta(TKeySrc& v, TInitDatas& r) { GetWidth<&TCustData::COMPKETA>(v, r, ProcId("GetCompKeta")); }
-void SetCompKeta(TKeySrc& v, TInitDatas& r) { SetWidth<&TPaneState::SetCompKeta>(v, r, ProcId("SetCompKeta")); }
 
 // V N and N N (the setting first, the window second); a bad window gives
 // #_RESULT 1 and leaves the output alone, success 0.
@@ -363,37 +274,37 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("ClearAttrColor"), ClearAttrColor);
     t.SetProcedure(ProcId("AddAttrColor"), AddAttrColor);
     t.SetProcedure(ProcId("ClearFileXXXColor"), ClearFileXXXColor);
-    t.SetProcedure(ProcId("AddFileNameColor"), AddFileNameColor);
-    t.SetProcedure(ProcId("AddFileBodyColor"), AddFileBodyColor);
-    t.SetProcedure(ProcId("AddFileExtColor"), AddFileExtColor);
-    t.SetProcedure(ProcId("SetSortSets"), SetSortSets);
-    t.SetProcedure(ProcId("SetWorkSortSets"), SetWorkSortSets);
-    t.SetProcedure(ProcId("GetSortSets"), GetSortSets);
-    t.SetProcedure(ProcId("GetWorkSortSets"), GetWorkSortSets);
-    t.SetProcedure(ProcId("SetViewItems"), SetViewItems);
-    t.SetProcedure(ProcId("SetWorkViewItems"), SetWorkViewItems);
-    t.SetProcedure(ProcId("GetViewItems"), GetViewItems);
-    t.SetProcedure(ProcId("GetWorkViewItems"), GetWorkViewItems);
-    t.SetProcedure(ProcId("SetMask"), SetMask);
-    t.SetProcedure(ProcId("SetWorkMask"), SetWorkMask);
-    t.SetProcedure(ProcId("GetMask"), GetMask);
-    t.SetProcedure(ProcId("GetWorkMask"), GetWorkMask);
+    t.SetProcedure(ProcId("AddFileNameColor"), Identified<&AddNameRule<&TPaneColors::NameColors>, ProcId("AddFileNameColor")>);
+    t.SetProcedure(ProcId("AddFileBodyColor"), Identified<&AddNameRule<&TPaneColors::BodyColors>, ProcId("AddFileBodyColor")>);
+    t.SetProcedure(ProcId("AddFileExtColor"), Identified<&AddNameRule<&TPaneColors::ExtColors>, ProcId("AddFileExtColor")>);
+    t.SetProcedure(ProcId("SetSortSets"), Identified<&SetActiveSetting<TSortSetting, false>, ProcId("SetSortSets")>);
+    t.SetProcedure(ProcId("SetWorkSortSets"), Identified<&SetActiveSetting<TSortSetting, true>, ProcId("SetWorkSortSets")>);
+    t.SetProcedure(ProcId("GetSortSets"), Identified<&GetActiveSetting<TSortSetting, false>, ProcId("GetSortSets")>);
+    t.SetProcedure(ProcId("GetWorkSortSets"), Identified<&GetActiveSetting<TSortSetting, true>, ProcId("GetWorkSortSets")>);
+    t.SetProcedure(ProcId("SetViewItems"), Identified<&SetActiveSetting<TViewItemSetting, false>, ProcId("SetViewItems")>);
+    t.SetProcedure(ProcId("SetWorkViewItems"), Identified<&SetActiveSetting<TViewItemSetting, true>, ProcId("SetWorkViewItems")>);
+    t.SetProcedure(ProcId("GetViewItems"), Identified<&GetActiveSetting<TViewItemSetting, false>, ProcId("GetViewItems")>);
+    t.SetProcedure(ProcId("GetWorkViewItems"), Identified<&GetActiveSetting<TViewItemSetting, true>, ProcId("GetWorkViewItems")>);
+    t.SetProcedure(ProcId("SetMask"), Identified<&SetActiveSetting<TMaskSetting, false>, ProcId("SetMask")>);
+    t.SetProcedure(ProcId("SetWorkMask"), Identified<&SetActiveSetting<TMaskSetting, true>, ProcId("SetWorkMask")>);
+    t.SetProcedure(ProcId("GetMask"), Identified<&GetActiveSetting<TMaskSetting, false>, ProcId("GetMask")>);
+    t.SetProcedure(ProcId("GetWorkMask"), Identified<&GetActiveSetting<TMaskSetting, true>, ProcId("GetWorkMask")>);
     t.SetProcedure(ProcId("GetMaskType"), GetMaskType);
     t.SetProcedure(ProcId("SetMaskType"), SetMaskType);
-    t.SetProcedure(ProcId("SetAttrMask"), SetAttrMask);
-    t.SetProcedure(ProcId("SetWorkAttrMask"), SetWorkAttrMask);
-    t.SetProcedure(ProcId("GetAttrMask"), GetAttrMask);
-    t.SetProcedure(ProcId("GetWorkAttrMask"), GetWorkAttrMask);
-    t.SetProcedure(ProcId("GetLongNameLen"), GetLongNameLen);
-    t.SetProcedure(ProcId("SetLongNameLen"), SetLongNameLen);
-    t.SetProcedure(ProcId("GetFileNameLen"), GetFileNameLen);
-    t.SetProcedure(ProcId("SetFileNameLen"), SetFileNameLen);
-    t.SetProcedure(ProcId("GetExtLen"), GetExtLen);
-    t.SetProcedure(ProcId("SetExtLen"), SetExtLen);
-    t.SetProcedure(ProcId("GetKeta"), GetKeta);
-    t.SetProcedure(ProcId("SetKeta"), SetKeta);
-    t.SetProcedure(ProcId("GetCompKeta"), GetCompKeta);
-    t.SetProcedure(ProcId("SetCompKeta"), SetCompKeta);
+    t.SetProcedure(ProcId("SetAttrMask"), Identified<&SetAttrMaskOf<false>, ProcId("SetAttrMask")>);
+    t.SetProcedure(ProcId("SetWorkAttrMask"), Identified<&SetAttrMaskOf<true>, ProcId("SetWorkAttrMask")>);
+    t.SetProcedure(ProcId("GetAttrMask"), Identified<&GetAttrMaskOf<false>, ProcId("GetAttrMask")>);
+    t.SetProcedure(ProcId("GetWorkAttrMask"), Identified<&GetAttrMaskOf<true>, ProcId("GetWorkAttrMask")>);
+    t.SetProcedure(ProcId("GetLongNameLen"), Identified<&GetWidth<&TCustData::LONGNAMELEN>, ProcId("GetLongNameLen")>);
+    t.SetProcedure(ProcId("SetLongNameLen"), Identified<&SetWidth<&TPaneState::SetLongNameLen>, ProcId("SetLongNameLen")>);
+    t.SetProcedure(ProcId("GetFileNameLen"), Identified<&GetWidth<&TCustData::FILENAMELEN>, ProcId("GetFileNameLen")>);
+    t.SetProcedure(ProcId("SetFileNameLen"), Identified<&SetWidth<&TPaneState::SetFileNameLen>, ProcId("SetFileNameLen")>);
+    t.SetProcedure(ProcId("GetExtLen"), Identified<&GetWidth<&TCustData::EXTLEN>, ProcId("GetExtLen")>);
+    t.SetProcedure(ProcId("SetExtLen"), Identified<&SetWidth<&TPaneState::SetExtLen>, ProcId("SetExtLen")>);
+    t.SetProcedure(ProcId("GetKeta"), Identified<&GetWidth<&TCustData::KETA>, ProcId("GetKeta")>);
+    t.SetProcedure(ProcId("SetKeta"), Identified<&SetWidth<&TPaneState::SetKeta>, ProcId("SetKeta")>);
+    t.SetProcedure(ProcId("GetCompKeta"), Identified<&GetWidth<&TCustData::COMPKETA>, ProcId("GetCompKeta")>);
+    t.SetProcedure(ProcId("SetCompKeta"), Identified<&SetWidth<&TPaneState::SetCompKeta>, ProcId("SetCompKeta")>);
     t.SetProcedure(ProcId("GetSingleColumn"), GetSingleColumn);
     t.SetProcedure(ProcId("SetSingleColumn"), SetSingleColumn);
     t.SetProcedure(ProcId("GetUnderLineMode"), GetUnderLineMode);

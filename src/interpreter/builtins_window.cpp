@@ -99,11 +99,6 @@ void SetFont(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     (l.*Set)(font);
 }
 
-void GetVELKFont(TKeySrc& vtl, TInitDatas& rec) { GetFont<&TVtlLayout::WindowFont>(vtl, rec, ProcId("GetVELKFont")); }
-void SetVELKFont(TKeySrc& vtl, TInitDatas& rec) { SetFont<&TVtlLayout::SetWindowFont>(vtl, rec, ProcId("SetVELKFont")); }
-void GetInfoFont(TKeySrc& vtl, TInitDatas& rec) { GetFont<&TVtlLayout::InfoFont>(vtl, rec, ProcId("GetInfoFont")); }
-void SetInfoFont(TKeySrc& vtl, TInitDatas& rec) { SetFont<&TVtlLayout::SetInfoFont>(vtl, rec, ProcId("SetInfoFont")); }
-
 // --- status bar switches ----------------------------------------------------------
 
 template <bool (TVtlLayout::*Get)()>
@@ -121,23 +116,6 @@ void SetSwitch(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     (l.*Set)(vtl.ReadNum(rec) != 0);
 }
 
-void GetShowFreeSize(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetSwitch<&TVtlLayout::ShowFreeSize>(vtl, rec, ProcId("GetShowFreeSize"));
-}
-void SetShowFreeSize(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetSwitch<&TVtlLayout::SetShowFreeSize>(vtl, rec, ProcId("SetShowFreeSize"));
-}
-void GetShowFileInfo(TKeySrc& vtl, TInitDatas& rec)
-{
-    GetSwitch<&TVtlLayout::ShowFileInfo>(vtl, rec, ProcId("GetShowFileInfo"));
-}
-void SetShowFileInfo(TKeySrc& vtl, TInitDatas& rec)
-{
-    SetSwitch<&TVtlLayout::SetShowFileInfo>(vtl, rec, ProcId("SetShowFileInfo"));
-}
-
 // --- the message area -------------------------------------------------------------
 
 template <bool Shown>
@@ -152,9 +130,6 @@ void GetMessage(TKeySrc& vtl, TInitDatas& rec, std::int32_t id)
     vtl.WriteStrVar(text, std::move(t), rec);
     vtl.WriteNumVar(alignment, rec, a);
 }
-
-void GetTinyMsg(TKeySrc& vtl, TInitDatas& rec) { GetMessage<false>(vtl, rec, ProcId("GetTinyMsg")); }
-void GetCurrentTinyMsg(TKeySrc& vtl, TInitDatas& rec) { GetMessage<true>(vtl, rec, ProcId("GetCurrentTinyMsg")); }
 
 // An alignment outside int stays outside 0..2 (refused).
 int Alignment(std::int64_t v) { return v >= 0 && v <= 2 ? static_cast<int>(v) : -1; }
@@ -261,16 +236,16 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("MinimamEx"), MinimamEx);
     t.SetProcedure(ProcId("GetVELKBounds"), GetVELKBounds);
     t.SetProcedure(ProcId("SetVELKBounds"), SetVELKBounds);
-    t.SetProcedure(ProcId("GetVELKFont"), GetVELKFont);
-    t.SetProcedure(ProcId("SetVELKFont"), SetVELKFont);
-    t.SetProcedure(ProcId("GetInfoFont"), GetInfoFont);
-    t.SetProcedure(ProcId("SetInfoFont"), SetInfoFont);
-    t.SetProcedure(ProcId("GetShowFreeSize"), GetShowFreeSize);
-    t.SetProcedure(ProcId("SetShowFreeSize"), SetShowFreeSize);
-    t.SetProcedure(ProcId("GetShowFileInfo"), GetShowFileInfo);
-    t.SetProcedure(ProcId("SetShowFileInfo"), SetShowFileInfo);
-    t.SetProcedure(ProcId("GetTinyMsg"), GetTinyMsg);
-    t.SetProcedure(ProcId("GetCurrentTinyMsg"), GetCurrentTinyMsg);
+    t.SetProcedure(ProcId("GetVELKFont"), Identified<&GetFont<&TVtlLayout::WindowFont>, ProcId("GetVELKFont")>);
+    t.SetProcedure(ProcId("SetVELKFont"), Identified<&SetFont<&TVtlLayout::SetWindowFont>, ProcId("SetVELKFont")>);
+    t.SetProcedure(ProcId("GetInfoFont"), Identified<&GetFont<&TVtlLayout::InfoFont>, ProcId("GetInfoFont")>);
+    t.SetProcedure(ProcId("SetInfoFont"), Identified<&SetFont<&TVtlLayout::SetInfoFont>, ProcId("SetInfoFont")>);
+    t.SetProcedure(ProcId("GetShowFreeSize"), Identified<&GetSwitch<&TVtlLayout::ShowFreeSize>, ProcId("GetShowFreeSize")>);
+    t.SetProcedure(ProcId("SetShowFreeSize"), Identified<&SetSwitch<&TVtlLayout::SetShowFreeSize>, ProcId("SetShowFreeSize")>);
+    t.SetProcedure(ProcId("GetShowFileInfo"), Identified<&GetSwitch<&TVtlLayout::ShowFileInfo>, ProcId("GetShowFileInfo")>);
+    t.SetProcedure(ProcId("SetShowFileInfo"), Identified<&SetSwitch<&TVtlLayout::SetShowFileInfo>, ProcId("SetShowFileInfo")>);
+    t.SetProcedure(ProcId("GetTinyMsg"), Identified<&GetMessage<false>, ProcId("GetTinyMsg")>);
+    t.SetProcedure(ProcId("GetCurrentTinyMsg"), Identified<&GetMessage<true>, ProcId("GetCurrentTinyMsg")>);
     t.SetProcedure(ProcId("SetTinyMsg"), SetTinyMsg);
     t.SetProcedure(ProcId("SetTinyMsgWithTimer"), SetTinyMsgWithTimer);
     t.SetProcedure(ProcId("GetVELKDir"), GetVELKDir);

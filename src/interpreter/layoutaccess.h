@@ -13,4 +13,13 @@ inline TVtlLayout& HostLayout(TKeySrc& vtl, std::int32_t id)
     return *layout;
 }
 
+// A builtin's body that is told its own identifier (for that report),
+// made a builtin for one identifier.
+using TIdentifiedFn = void (*)(TKeySrc& vtl, TInitDatas& rec, std::int32_t id);
+template <TIdentifiedFn Body, std::int32_t Id>
+void Identified(TKeySrc& vtl, TInitDatas& rec)
+{
+    Body(vtl, rec, Id);
+}
+
 }  // namespace interpreter
