@@ -310,6 +310,15 @@ public:
     virtual void SetProtectDustBox(bool on) = 0;
 };
 
+// The main window's answer to the system's suspend queries: refused while
+// set; otherwise a running program is asked to stop before suspending.
+class TVtlSuspend {
+public:
+    virtual ~TVtlSuspend() = default;
+    virtual bool DenySuspend() const = 0;
+    virtual void SetDenySuspend(bool on) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -338,4 +347,6 @@ public:
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
     virtual TVtlFileOps& FileOps() = 0;
+    // The suspend-query switch; none until the main window provides it.
+    virtual TVtlSuspend* Suspend() { return nullptr; }
 };
