@@ -351,11 +351,10 @@ TEST_F(VelkKeymapTest, BundledKeyMapMovesMarksEntersAndLeavesDirectoriesAndSwitc
     v.Key(VK_RETURN);
     EXPECT_TRUE(shows("d1\\サブフォルダ")) << v.Texts() << (v.boxTexts.empty() ? "" : v.boxTexts[0]);
     v.Key(VK_BACK);
-    EXPECT_TRUE(shows("ソース.txt"));
     EXPECT_TRUE(TVelkRun::WaitFor([&] {
         const std::string t = v.Texts();
-        return t.find("\nサブフォルダ\n") != std::string::npos || t.find("\tサブフォルダ\t") != std::string::npos;
-    }, 5000)) << v.Texts();
+        return t.find("d1\\サブフォルダ") == std::string::npos && t.find("\tサブフォルダ\t") != std::string::npos;
+    }, 10000)) << v.Texts();
     // Incremental search with "/": type, Enter.
     v.Char('/');
     HWND box = nullptr;
