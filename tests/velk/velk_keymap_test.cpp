@@ -380,3 +380,60 @@ TEST_F(VelkKeymapTest, BundledKeyMapMovesMarksEntersAndLeavesDirectoriesAndSwitc
 }
 
 }  // namespace
+
+namespace {
+
+// The pane builtins on real directories, run by #INIT inside VELK.exe: the
+// cursor name comes from the mark snapshot (the cursor entry when nothing
+// is marked), rebuilt after each move.
+TEST_F(VelkKeymapTest, PaneBuiltinsOnRealDirectoriesWithJapaneseNames)
+{
+    WriteBytes(tmp.File("d1\\表示.txt"), std::string(1234, 'x'));
+    HANDLE h = CreateFileA(tmp.File("d1\\表示.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st{2020, 1, 0, 2, 3, 4, 5, 0};
+    FILETIME local{}, utc{};
+    SystemTimeToFileTime(&st, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    SetFileTime(h, nullptr, nullptr, &utc);
+    CloseHandle(h);
+    SetFileAttributesA(tmp.File("d1\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    std::string src = Logger();
+    src += "#SUB Cur($k) { VAR $s; ReloadMarkInfo(1); GetMarkFILENAME(1, $s, 0); L($k + ':' + $s); }\r\n"
+           "#SUB Entry(#w, #i) { VAR $n, $a, $t, $x; IntToStr($x, #i);\r\n"
+           "  GetListFILENAME(#w, $n, #i); GetListATTR(#w, $a, #i); GetListLWDATETIME(#w, $t, #i);\r\n"
+           "  L('entry' + $x + ':' + $n + '|' + $a + '|' + $t); }\r\n"
+           "#KEY F06\r\n{\r\n  VAR #i;\r\n"
+           "  CursorTop(); CursorUp(); Cur('top-up');\r\n"
+           "  CursorPrev(); Cur('top-pageup');\r\n"
+           "  CursorBottom(); CursorDown(); Cur('bottom-down');\r\n"
+           "  CursorNext(); Cur('bottom-pagedown');\r\n"
+           "  ChDir('サブフォルダ'); Cur('in');\r\n"
+           "  ChDir('..'); Cur('back');\r\n"
+           "  #i = 0; WHILE (#i < 7) DO { Entry(1, #i); #i = #i + 1; };\r\n"
+           "  Entry(2, 2);\r\n"
+           "  Entry(3, 0);\r\n}\r\n";
+    const std::string key = Compile(src);
+    TVelkRun v(exe, "/INI=" + tmp.File("VELK.INI") + " /KEY=" + key, tmp.Path());
+    ASSERT_TRUE(v.Start());
+    ASSERT_TRUE(LogHas(v, "INIT"));
+    v.Key(VK_F6);
+    ASSERT_TRUE(TVelkRun::WaitFor([&] { return v.Answer(), !v.boxTexts.empty(); }, 15000)) << Log();
+    const std::string log = Log();
+    for (const char* line : {"top-up:.", "top-pageup:.", "bottom-down:表示.txt", "bottom-pagedown:表示.txt",
+                             "in:.", "back:サブフォルダ", "entry0:.|", "entry2:サブフォルダ|", "entry3:b.txt|",
+                             "entry5:ソース.txt|", "entry6:表示.txt|___A_|2020/01/02 03:04:05", "entry2:表示.dat|"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Attributes: the folder has D, the read-only file R.
+    const std::size_t dir = log.find("entry2:サブフォルダ|");
+    const std::size_t ro = log.find("entry3:b.txt|");
+    ASSERT_NE(dir, std::string::npos);
+    ASSERT_NE(ro, std::string::npos);
+    EXPECT_NE(log.substr(dir, log.find('\n', dir) - dir).find('D'), std::string::npos) << log;
+    EXPECT_NE(log.substr(ro, log.find('\n', ro) - ro).find('R'), std::string::npos) << log;
+    // Window 3 ends the run with its message.
+    EXPECT_NE(v.boxTexts[0].find("窓の指定が不正です : 3"), std::string::npos) << v.boxTexts[0];
+    EXPECT_EQ(log.find("entry0:", log.find("entry2:表示.dat")), std::string::npos);
+}
+
+}  // namespace
