@@ -229,7 +229,8 @@ const char* const kLoggerTemplate =
     "#KEY F03 { #n = 1 / 0; L('not reached'); }\r\n"
     "#KEY F04 { AllMark(1); L('not reached'); }\r\n"
     "#KEY F05 { #n = 0; WHILE (#n < 100000000) DO { #n = #n + 1; }; L('F05 done'); }\r\n"
-    "#KEY RCLICK { L('RCLICK'); }\r\n";
+    "#KEY RCLICK { L('RCLICK'); }\r\n"
+    "#KEY CTRL+SHIFT+C { L('CTRL-SHIFT-C'); }\r\n";
 
 // The log goes to a full path: the current directory follows the pane.
 std::string VelkKeymapTest::Logger()
@@ -301,6 +302,42 @@ TEST_F(VelkKeymapTest, BindingsRunWithTheirCodesAndTheWindowSurvivesRunawayAndFa
     std::string boxes;
     for (const std::string& b : v.boxTexts) boxes += b;
     EXPECT_NE(boxes.find("未定義の手続き文"), std::string::npos) << boxes;
+}
+
+// Typed for real: the modifiers come from the keyboard state.
+TEST_F(VelkKeymapTest, TypedKeysCarryTheirModifiers)
+{
+    const std::string key = Compile(Logger());
+    TVelkRun v(exe, "/INI=" + tmp.File("VELK.INI") + " /KEY=" + key, tmp.Path());
+    ASSERT_TRUE(v.Start());
+    ASSERT_TRUE(LogHas(v, "INIT"));
+    SetForegroundWindow(v.form);
+    Sleep(300);
+    auto type = [](std::vector<WORD> keys) {
+        std::vector<INPUT> in;
+        for (WORD k : keys) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = k;
+            in.push_back(i);
+        }
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = *it;
+            i.ki.dwFlags = KEYEVENTF_KEYUP;
+            in.push_back(i);
+        }
+        SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    };
+    type({VK_CONTROL, VK_SHIFT, 'C'});
+    EXPECT_TRUE(LogHas(v, "CTRL-SHIFT-C 67 0 5")) << Log();
+    type({VK_MENU, 'X'});
+    EXPECT_TRUE(LogHas(v, "ALTX 88 0 2")) << Log();
+    type({VK_OEM_1});  // ";" on the US layout: a character binding
+    EXPECT_TRUE(LogHas(v, "SEMI 59 0 0")) << Log();
+    type({VK_DOWN});
+    EXPECT_TRUE(LogHas(v, "DOWN 40 0 0")) << Log();
 }
 
 TEST_F(VelkKeymapTest, StopKeyWithNothingRunningAsksBeforeQuitting)
