@@ -57,6 +57,8 @@ bool TInputPart::Hook(MSG& msg)
     case WM_CHAR: return IncBoxOf(msg.hwnd) ? false : CharInput(msg);
     case WM_MOUSEWHEEL: return PaneOf(msg.hwnd) ? WheelInput(msg) : false;
     case WM_LBUTTONDOWN:
+        if (const int head = HeaderOf(msg.hwnd)) return HeaderClick(head);
+        [[fallthrough]];
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -234,6 +236,22 @@ int TInputPart::EntryAt(POINT client) const
     int index = -1;
     form_.controls_[form_.FocusedPane() - 1]->HitTest(client, index);
     return index;
+}
+
+// A click on the other pane's header focuses that pane; nothing runs, and
+// nothing happens while a binding runs.
+bool TInputPart::HeaderClick(int n)
+{
+    if (dispatcher_.Busy() || form_.RunActive()) return true;
+    if (n != form_.FocusedPane()) form_.FocusPane(n);
+    return false;
+}
+
+int TInputPart::HeaderOf(HWND h) const
+{
+    if (h == form_.HeadC1.Handle()) return 1;
+    if (h == form_.HeadC2.Handle()) return 2;
+    return 0;
 }
 
 int TInputPart::PaneOf(HWND h) const

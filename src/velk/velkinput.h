@@ -52,6 +52,8 @@ private:
     POINT MouseClient() const;
     POINT ToClient(HWND from, LPARAM lParam) const;
     int EntryAt(POINT client) const;
+    bool HeaderClick(int n);
+    int HeaderOf(HWND h) const;
     int PaneOf(HWND h) const;
     int IncBoxOf(HWND h) const;
     void Search(int n, int start);

@@ -237,6 +237,24 @@ TEST_F(VelkInputTest, TheFiveWindowEvents)
     }
 }
 
+TEST_F(VelkInputTest, AClickOnTheOtherPanesHeaderFocusesItAndRunsNothing)
+{
+    Open();
+    const HWND head2 = FindWindowExA(GetParent(Pane(2)), nullptr, "THeaderControl", nullptr);
+    ASSERT_NE(head2, nullptr);
+    // Not while a binding runs.
+    onRun = [&] {
+        PostMessageA(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        Pump();
+    };
+    Post(Pane(1), WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(form->FocusedPane(), 1);
+    onRun = nullptr;
+    const std::vector<TCall> got = Post(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(form->FocusedPane(), 2);
+    for (const TCall& c : got) EXPECT_EQ(c.kind, TRunKind::Event) << c;
+}
+
 // The search box is the panel's only edit control.
 HWND SearchBox(HWND panel)
 {
