@@ -56,7 +56,7 @@ void KeyPressBench(int presses, int files)
         Application().ProcessMessages();
         UpdateWindow(pane);
     };
-    std::vector<double> key, wine, direct;
+    std::vector<double> key, wine, direct, unbound, boxOnly;
     int moves = 0;
     for (int i = 0; i < presses; ++i) {
         // Down, and back up after the first half so the cursor stays in range.
@@ -78,12 +78,25 @@ void KeyPressBench(int presses, int files)
                                              form->PaneState(1).ItemIndex(), POINT{0, 0}, 0});
         UpdateWindow(pane);
         direct.push_back(BenchSeconds() - t0);
+
+        t0 = BenchSeconds();
+        form->Input().Dispatcher().Dispatch({TRunKind::Key, VK_F12, form->PaneState(1).ItemIndex(), POINT{0, 0}, 0});
+        unbound.push_back(BenchSeconds() - t0);
+
+        t0 = BenchSeconds();
+        form->PaneBox(1).CursorDown();
+        UpdateWindow(pane);
+        form->PaneBox(1).CursorUp();
+        UpdateWindow(pane);
+        boxOnly.push_back((BenchSeconds() - t0) / 2);
     }
     std::printf("Key press to repainted cursor, pane of %d entries, median of %d presses (%d moved):\n", entries,
                 presses, moves);
     std::printf("  posted key to end of repaint:        %8.3f ms\n", MedianOf(key) * 1000);
     std::printf("  Wine's message round trip alone:     %8.3f ms (posted WM_NULL pumped)\n", MedianOf(wine) * 1000);
     std::printf("  dispatch, binding and repaint alone: %8.3f ms (no message)\n", MedianOf(direct) * 1000);
+    std::printf("  a key without a binding:             %8.3f ms\n", MedianOf(unbound) * 1000);
+    std::printf("  the list's cursor move and repaint:  %8.3f ms\n", MedianOf(boxOnly) * 1000);
     std::printf("  our own time (key - Wine):           %8.3f ms\n", (MedianOf(key) - MedianOf(wine)) * 1000);
     DestroyWindow(form->Handle());
     form.reset();

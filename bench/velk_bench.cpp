@@ -74,10 +74,16 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     int runs = 5, files = 100000, presses = 1000;
+    bool keysOnly = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--keys-only")) keysOnly = true;
         if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) presses = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
+    }
+    if (keysOnly) {
+        KeyPressBench(presses, files);
+        return 0;
     }
     const std::string big = PrepareLargeFolder(files);
     TTempDir tmp;

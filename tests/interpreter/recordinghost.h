@@ -188,6 +188,9 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // The suspend-query switch (none: its builtin is undefined).
+    TVtlSuspend* suspend = nullptr;
+    TVtlSuspend* Suspend() override { return suspend; }
 
 private:
     void Record(const std::string& line);

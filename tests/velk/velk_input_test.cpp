@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& os, const TCall& c)
 
 class VelkInputTest : public ::testing::Test {
 protected:
-    void Open(const std::string& config = "")
+    void Open(const std::string& config = "", bool show = true)
     {
         CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
         CreateDirectoryA(tmp.File("d1\\フォルダ").c_str(), nullptr);
@@ -47,13 +47,17 @@ protected:
         TStartEnv env{tmp.Path() + "\\", "tester"};
         form = std::make_unique<TVELKForm>(opt, env);
         form->MainForm = false;  // the test program goes on after it
-        form->ShowMain();
-        Pump();
-        Pump();
         form->Input().Dispatcher().SetRun([this](const TInputCall& c) {
             calls.push_back({c.kind, c.code, c.index, c.mouse.x, c.mouse.y, c.flags});
             if (onRun) onRun();
         });
+        if (show) Show();
+    }
+    void Show()
+    {
+        form->ShowMain();
+        Pump();
+        Pump();
     }
     void TearDown() override
     {
@@ -171,6 +175,16 @@ TEST_F(VelkInputTest, EachInputReachesItsEntryWithCodeIndexPositionAndFlags)
     EXPECT_EQ(got[0].code, kEvChangeWindow);
     EXPECT_EQ(got[1], (TCall{K::Mouse, kRDown, 2, fo2.x, fo2.y, kInputRightButton}));
     EXPECT_EQ(form->FocusedPane(), 2);
+}
+
+TEST_F(VelkInputTest, NothingIsDispatchedBeforeTheStartSectionHasRun)
+{
+    Open("", false);
+    for (UINT m : {WM_KEYDOWN, WM_CHAR})
+        EXPECT_TRUE(Post(Pane(1), m, m == WM_CHAR ? ';' : VK_TAB, 0).empty());
+    EXPECT_TRUE(Post(Pane(1), WM_RBUTTONUP, 0, 0).empty());
+    Show();
+    EXPECT_EQ(Post(Pane(1), WM_KEYDOWN, VK_TAB, 0).size(), 1u);
 }
 
 TEST_F(VelkInputTest, WithUseLClickThePressReportsTheEntryUnderTheMouseNowAndTheCursorStays)

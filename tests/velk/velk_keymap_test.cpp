@@ -311,7 +311,14 @@ TEST_F(VelkKeymapTest, TypedKeysCarryTheirModifiers)
     TVelkRun v(exe, "/INI=" + tmp.File("VELK.INI") + " /KEY=" + key, tmp.Path());
     ASSERT_TRUE(v.Start());
     ASSERT_TRUE(LogHas(v, "INIT"));
-    SetForegroundWindow(v.form);
+    // Typing reaches the foreground window only; another test's window may
+    // still hold it for a moment.
+    ASSERT_TRUE(TVelkRun::WaitFor(
+        [&] {
+            SetForegroundWindow(v.form);
+            return GetForegroundWindow() == v.form;
+        },
+        10000));
     Sleep(300);
     auto type = [](std::vector<WORD> keys) {
         std::vector<INPUT> in;
