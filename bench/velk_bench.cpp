@@ -27,13 +27,17 @@ struct TStart {
 
 BOOL CALLBACK FindForm(HWND h, LPARAM p)
 {
-    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (pid == found->first && !std::strcmp(cls, "TVELKForm")) found->second = h;
-    return TRUE;
+    try {
+        auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        char cls[32] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (pid == found->first && !std::strcmp(cls, "TVELKForm")) found->second = h;
+        return TRUE;
+    } catch (...) {
+        return FALSE;  // no exception crosses the system's enumeration
+    }
 }
 
 // Starts VELK, waits until it has shown and painted its window and waits
