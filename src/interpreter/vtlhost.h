@@ -484,6 +484,15 @@ public:
     virtual void SetSingleColumn(int window, bool on) = 0;
 };
 
+// The main window's answer to the system's suspend queries: refused while
+// set; otherwise a running program is asked to stop before suspending.
+class TVtlSuspend {
+public:
+    virtual ~TVtlSuspend() = default;
+    virtual bool DenySuspend() const = 0;
+    virtual void SetDenySuspend(bool on) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -525,4 +534,6 @@ public:
     // The window's layout and the panes' display settings; none until the
     // main window provides them (their builtins are undefined then).
     virtual TVtlLayout* Layout() { return nullptr; }
+    // The suspend-query switch; none until the main window provides it.
+    virtual TVtlSuspend* Suspend() { return nullptr; }
 };

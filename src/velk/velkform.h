@@ -25,6 +25,7 @@
 #include "velk/layoutpart.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "velk/velkinput.h"
 
 namespace interpreter {
 class TKeySrc;
@@ -47,6 +48,8 @@ class TVELKForm : public TForm,
                   private TVtlPanes,
                   private TVtlWindow,
                   private TLifecycleHost {
+    friend class TInputPart;  // the input part reads the window's state
+
 public:
     // The 19 steps of form creation; the window is not shown yet.
     explicit TVELKForm(const TStartOpt& opt, const TStartEnv& env);
@@ -96,6 +99,9 @@ public:
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
+    // Input: keys, mouse, events, the incremental search, suspend queries.
+    TVtlSuspend* Suspend() override { return input_.get(); }
+    TInputPart& Input() { return *input_; }
 
     // The pane box's focus notice.
     void PaneFocused(int n);
@@ -124,7 +130,7 @@ private:
     void EndRun() override;
     bool ProgramRunning() override;
     void RequestAbort() override { stopRequest_ = true; }
-    void EndIncrementalSearch() override {}
+    void EndIncrementalSearch() override;
     int FocusedCursor() override;
     void RunDone(int cursor) override;
     bool WindowNormal() override;
@@ -144,7 +150,7 @@ private:
     };
 
     // Where the key, mouse and event input of the window goes: every
-    // message passes here before it is dispatched. Nothing is bound yet.
+    // message passes here before it is dispatched.
     bool InputHook(MSG& msg);
 
     void CreateControls();
@@ -202,4 +208,6 @@ private:
     bool runActive_ = false, stopRequest_ = false;
     bool spyPending_[2] = {false, false};
     bool deactivating_ = false;
+    // Input; its search boxes are children of the panels, so it goes first.
+    std::unique_ptr<TInputPart> input_;
 };

@@ -200,6 +200,9 @@ public:
     // provides them.
     TVtlLayout* layout = nullptr;
     TVtlLayout* Layout() override { return layout; }
+    // The suspend-query switch (none: its builtin is undefined).
+    TVtlSuspend* suspend = nullptr;
+    TVtlSuspend* Suspend() override { return suspend; }
 
 private:
     void Record(const std::string& line);
