@@ -1,13 +1,14 @@
 #include "velk/velkinput.h"
 
-#include <windowsx.h>
-
 #include <cstdlib>
 
 #include "interpreter/keysrc.h"
 #include "panes/completekey.h"
 #include "platform/ui/application.h"
 #include "velk/velkform.h"
+
+// Last: its macros (SetWindowFont...) would rename our own members.
+#include <windowsx.h>
 
 // The search box over a pane's header; leaving it ends the search.
 class TInputPart::TIncBox : public TEdit {
