@@ -452,8 +452,8 @@ public:
     virtual TVtlBounds Bounds() = 0;
     virtual void SetBounds(const TVtlBounds& bounds) = 0;
     // The window's (panes and headers) and the status bars' fonts.
-    virtual TVtlFont WindowFont() = 0;
-    virtual void SetWindowFont(const TVtlFont& font) = 0;
+    virtual TVtlFont PaneFont() = 0;
+    virtual void SetPaneFont(const TVtlFont& font) = 0;
     virtual TVtlFont InfoFont() = 0;
     virtual void SetInfoFont(const TVtlFont& font) = 0;
     virtual bool ShowFreeSize() = 0;
