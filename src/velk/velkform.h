@@ -13,6 +13,7 @@
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/shellpart.h"  // shell part
 #include "mainwindow/statusmessage.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
@@ -79,6 +80,7 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    TVtlShell* Shell() override { return shell_.get(); }  // shell part
     TVtlHistories& Histories() override { return histories_; }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
@@ -86,6 +88,8 @@ public:
 
     // The pane box's focus notice.
     void PaneFocused(int n);
+    // The pane box's mouse, for the shell part's drag; true when a drag ran.
+    bool PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -134,6 +138,7 @@ private:
     bool InputHook(MSG& msg);
 
     void CreateControls();
+    void CreateShellPart(bool debugMemory);  // shell part
     void ApplyFonts();
     void Arrange();
     void StartDirectory(int n);
@@ -172,6 +177,8 @@ private:
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // The shell part: context menu, drag out of a pane, row icons, media, network.
+    std::unique_ptr<TShellPart> shell_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;

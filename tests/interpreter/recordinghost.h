@@ -188,6 +188,9 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // The shell, media and network part, when a test provides one.
+    TVtlShell* shell = nullptr;
+    TVtlShell* Shell() override { return shell; }
 
 private:
     void Record(const std::string& line);
