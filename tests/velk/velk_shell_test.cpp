@@ -16,7 +16,7 @@ protected:
         CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
         CreateDirectoryA(tmp.File("d1\\sub").c_str(), nullptr);
         for (const char* n : {"a.txt", "b.txt", "c.dat"}) WriteBytes(tmp.File(std::string("d1\\") + n), "1234");
-        WriteBytes(tmp.File("E.SRC"), "#GLOBALVAR\r\n  #a = 0;\r\n  #b = 0;\r\n  $s = '';\r\n#INIT\r\n{\r\n" + init + "}\r\n");
+        WriteBytes(tmp.File("E.SRC"), "#GLOBALVAR #a = 0, #b = 0, $s = '';\r\n#INIT\r\n{\r\n" + init + "}\r\n");
         TProcessResult r = RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
         ASSERT_TRUE(PathExists(tmp.File("E.KEY"))) << r.output;
         WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
@@ -38,7 +38,8 @@ protected:
     }
     int Out(const char* key) { return static_cast<int>(GetPrivateProfileIntA("R", key, -99, tmp.File("out.ini").c_str())); }
 
-    // Rows whose icon cell holds some pixel of neither the row's fill nor its text colours.
+    // Rows whose icon cell holds pixels of none of the rows' fill and text colours
+    // (the cursor row has them exchanged).
     int RowsWithIcons(int n)
     {
         TCapture shot(form->PaneBox(n).Handle());
@@ -53,7 +54,8 @@ protected:
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = x0; x < x0 + 16; ++x) {
                     const int c = shot.Pixel(x, y);
-                    if (c != cust.WindowColor && c != cust.BackCURSORCOLOR && c != cust.FILECOLOR && c != cust.DIRCOLOR)
+                    if (c != cust.WindowColor && c != cust.FILECOLOR && c != cust.DIRCOLOR && c != cust.BackFILECOLOR &&
+                        c != cust.BackDIRCOLOR)
                         ++other;
                 }
             if (other > 10) ++rows;
