@@ -18,6 +18,7 @@
 #include "shell/fakeshell.h"
 #include "support/testsupport.h"
 #include "system/fakedevices.h"
+#include "system/fakememory.h"
 
 namespace {
 
@@ -383,28 +384,12 @@ TEST_F(ShellPart, ConnectionsAndTheNetworkCache)
     EXPECT_EQ(part->UpdateNetwork(), ERROR_NO_NETWORK);
 }
 
-namespace {
-
-class TFixedMemory : public TMemorySource {
-public:
-    unsigned long WorkingSet(SIZE_T& minimum, SIZE_T& maximum) override
-    {
-        minimum = 204800;
-        maximum = 1413120;
-        return 0;
-    }
-    THeapFigures Heap() override { return THeapFigures{}; }
-    MEMORYSTATUS Status() override { return MEMORYSTATUS{}; }
-};
-
-}  // namespace
-
 TEST_F(ShellPart, TheMemoryDisplayIsMadeOnceAndRefreshedAfterEachRun)
 {
     part->AfterRun();
     EXPECT_EQ(part->MemoryDisplay(), nullptr);  // only under /DBG=MEM
 
-    TFixedMemory memory;
+    TFakeMemory memory;
     TShellPartHooks h;
     h.pane = [this](int n) -> TPaneState& { return panes[n - 1]; };
     h.paneWindow = [](int) { return HWND(nullptr); };
