@@ -21,7 +21,8 @@ namespace {
 
 // 2,000 files: empty ones of 40 extensions, and one in twenty a program
 // (a copy of the system's notepad, or with brokenPrograms an empty .exe,
-// which has no icon and is asked of the shell at every paint); made once.
+// whose icon the shell may fail to give: a failed lookup is not cached and
+// is asked again at every paint); made once.
 std::string MakeFolder(bool brokenPrograms)
 {
     char temp[MAX_PATH], system[MAX_PATH];
