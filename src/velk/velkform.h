@@ -12,9 +12,12 @@
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
+#include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/servicespart.h"
 #include "mainwindow/shellpart.h"  // shell part
 #include "mainwindow/statusmessage.h"
+#include "mainwindow/viewpanels.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
@@ -80,8 +83,15 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    // The interactive file builtins' forms and the panes' dropped files.
+    TVtlFileForms* FileForms() override { return fileTasks_.get(); }
     TVtlShell* Shell() override { return shell_.get(); }  // shell part
     TVtlHistories& Histories() override { return histories_; }
+    TVtlServices* Services() override { return services_.get(); }
+    // The panels' text and picture views (views_).
+    TVtlTextViews* TextViews() override { return views_ ? &views_->TextViews() : nullptr; }
+    TVtlGraphics* Graphics() override { return views_.get(); }
+    TViewPanels* Views() { return views_.get(); }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
@@ -106,6 +116,7 @@ private:
     }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
+    int PanelMode(int window) override { return views_ ? views_->PanelMode(window) : 0; }
     // TLifecycleHost
     void PostFirstShow() override;
     void BeginRun() override { runActive_ = true; }
@@ -173,10 +184,15 @@ private:
     int instance_ = 0;
     std::unique_ptr<interpreter::TKeySrc> vtl_;
     std::unique_ptr<TSPIs> spis_;
+    // The panels' text and picture views; they load pictures through spis_.
+    std::unique_ptr<TViewPanels> views_;
     // The program's own dialogs and the file operations with their one
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // Programs, SSTP and the end of the logon.
+    std::unique_ptr<TServicesPart> services_;
+    std::unique_ptr<TFileTasksPart> fileTasks_;
     // The shell part: context menu, drag out of a pane, row icons, media, network.
     std::unique_ptr<TShellPart> shell_;
     TMainLifecycle life_{*this};

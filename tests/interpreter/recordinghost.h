@@ -29,6 +29,8 @@ public:
     TFileOpShared shared;
     TFileOpSettings settings;
     bool protectDustBox = true;
+    // The options of the last operation handed over.
+    TFileOpOpt lastOpt;
 
     void CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle, bool startAtOnce,
                    const TFileOpOpt& opt) override;
@@ -188,6 +190,12 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // Programs, SSTP and the end of the logon, when a test provides them.
+    TVtlServices* services = nullptr;
+    TVtlServices* Services() override { return services; }
+    // The interactive file builtins' panes and forms, when a test gives them.
+    TVtlFileForms* fileForms = nullptr;
+    TVtlFileForms* FileForms() override { return fileForms; }
     // The shell, media and network part, when a test provides one.
     TVtlShell* shell = nullptr;
     TVtlShell* Shell() override { return shell; }
