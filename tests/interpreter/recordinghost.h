@@ -203,6 +203,9 @@ public:
     // The suspend-query switch (none: its builtin is undefined).
     TVtlSuspend* suspend = nullptr;
     TVtlSuspend* Suspend() override { return suspend; }
+    // The shell, media and network part, when a test provides one.
+    TVtlShell* shell = nullptr;
+    TVtlShell* Shell() override { return shell; }
 
 private:
     void Record(const std::string& line);
