@@ -22,16 +22,48 @@ inline double BenchSeconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
+// Processor time of this process (user and kernel) in seconds: the load of
+// other programs on the machine does not count in it.
+inline double ProcessCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// Seconds from starting a program to its end (its start-up included), or a
+// negative figure when it cannot be started or fails.
+inline double RunAndWaitSeconds(std::string commandLine)
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const double start = BenchSeconds();
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    const double elapsed = BenchSeconds() - start;
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code == 0 ? elapsed : -1;
+}
+
 // The median of several timed runs of the work; prepare, when given, runs
-// untimed before each.
-inline double MedianSeconds(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {})
+// untimed before each. The clock is the wall clock unless told otherwise.
+inline double MedianSeconds(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {},
+                            double (*clock)() = BenchSeconds)
 {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         if (prepare) prepare();
-        double start = BenchSeconds();
+        double start = clock();
         work();
-        times.push_back(BenchSeconds() - start);
+        times.push_back(clock() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
