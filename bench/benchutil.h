@@ -36,14 +36,22 @@ inline double ProcessCpuSeconds()
 
 // Seconds from starting a program to its end (its start-up included), or a
 // negative figure when it cannot be started or fails.
+// Its output is dropped.
 inline double RunAndWaitSeconds(std::string commandLine)
 {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
     STARTUPINFOA si{};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = si.hStdOutput = si.hStdError = nul;
     PROCESS_INFORMATION pi{};
     const double start = BenchSeconds();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return -1;
+    const BOOL started =
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    if (!started) return -1;
     WaitForSingleObject(pi.hProcess, INFINITE);
     const double elapsed = BenchSeconds() - start;
     DWORD code = 1;

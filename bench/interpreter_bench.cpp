@@ -8,11 +8,15 @@
 // compare those medians. Then what Wine itself costs (starting an empty
 // program, an empty run of the interpreter) and the loading of a
 // key-assign file of about 10 MB.
-//   interpreter_bench [--runs N]
+// With --profile, the runs of each VTL program are sampled and the counts
+// of instruction addresses written to PREFIX1.txt, PREFIX2.txt... (see
+// sampler.h).
+//   interpreter_bench [--runs N] [--profile PREFIX]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -20,6 +24,7 @@
 #include "compiler/binmaker.h"
 #include "compiler/console.h"
 #include "hostscript.h"
+#include "sampler.h"
 #include "interpreter/keyfile_builder.h"
 #include "interpreter/keysrc.h"
 #include "interpreter/recordinghost.h"
@@ -233,9 +238,11 @@ std::string LargeProgram(std::size_t bytes)
 int main(int argc, char** argv)
 {
     int runs = 5;
+    std::string profile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--empty") == 0) return 0;  // Wine's start-up alone
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profile = argv[i + 1];
     }
 
     std::string failure;
@@ -257,7 +264,10 @@ int main(int argc, char** argv)
             std::printf("%s: not compiled or loaded\n%s\n", c.name, failure.c_str());
             return 1;
         }
+        std::unique_ptr<TSampler> sampler;
+        if (!profile.empty()) sampler = std::make_unique<TSampler>();
         const double seconds = MedianSeconds(runs, [&] { vtl.RunInit(); }, {}, ProcessCpuSeconds);
+        if (sampler) sampler->Stop(profile + std::to_string(index) + ".txt");
         if (!host.lines.empty()) {
             std::printf("%s: %s\n", c.name, host.lines.back().c_str());
             return 1;
