@@ -36,10 +36,11 @@ namespace {
 
 // Every allocation of the process is counted, so that the peak of what the
 // compiler holds can be told from what Wine and the runtime hold.
-std::atomic<long long> gHeapNow{0}, gHeapPeak{0};
+std::atomic<long long> gHeapNow{0}, gHeapPeak{0}, gAllocations{0};
 
 void Counted(void* p)
 {
+    ++gAllocations;
     long long now = gHeapNow += static_cast<long long>(_msize(p));
     long long peak = gHeapPeak.load();
     while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     std::string().swap(program);
 
     std::vector<double> rates, cpu;
-    long long heapPeak = 0;
+    long long heapPeak = 0, allocations = 0;
     std::size_t workingSetBefore = PeakWorkingSet();
     std::unique_ptr<TSampler> sampler;
     if (!profile.empty()) sampler = std::make_unique<TSampler>();
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
         TStringConsole console;
         const long long before = gHeapNow.load();
         gHeapPeak = before;
+        const long long allocationsBefore = gAllocations.load();
         double start = BenchSeconds(), startCpu = ProcessCpuSeconds();
         int code;
         {
@@ -177,6 +179,7 @@ int main(int argc, char** argv)
             return 1;
         }
         heapPeak = std::max(heapPeak, gHeapPeak.load() - before);
+        allocations = gAllocations.load() - allocationsBefore;
         rates.push_back(static_cast<double>(lines) / elapsed);
     }
     if (sampler && !sampler->Stop(profile)) std::printf("cannot write %s\n", profile.c_str());
@@ -203,6 +206,8 @@ int main(int argc, char** argv)
     std::printf("  median %.0f lines/s (min %.0f, max %.0f)\n", rates[rates.size() / 2], rates.front(), rates.back());
     std::printf("  peak heap of the compiler %.1f MB = %.2f x the source\n", heapPeak / 1e6,
                 static_cast<double>(heapPeak) / static_cast<double>(sourceSize));
+    std::printf("  %lld allocations a compilation, %.1f a line\n", allocations,
+                static_cast<double>(allocations) / static_cast<double>(lines));
     std::printf("  peak working set of the process %.1f MB (%.1f MB before compiling)\n", PeakWorkingSet() / 1e6,
                 workingSetBefore / 1e6);
     if (*std::min_element(velkcWall.begin(), velkcWall.end()) < 0) {
