@@ -8,7 +8,10 @@
 // luac's.
 // With --profile, the compilations in this process are sampled and the
 // counts of instruction addresses written to FILE (see sampler.h).
-//   compiler_bench [--runs N] [--lines N] [--generate FILE] [--profile FILE]
+// With --reference, another build of VELKC.exe (an older one) compiles the
+// same program in turn with this one: its time is shown beside, and its
+// key-assign file must be the same byte for byte.
+//   compiler_bench [--runs N] [--lines N] [--generate FILE] [--profile FILE] [--reference VELKC.exe]
 #include <windows.h>
 #include <malloc.h>
 #include <psapi.h>
@@ -102,6 +105,24 @@ struct TLuacFigures {
     std::vector<double> wall, cpu;
 };
 
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+double Mean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
 // luac5.4 on the Lua twin, timed by bash: "real user sys" a run.
 TLuacFigures RunLuac(std::size_t lines, int runs)
 {
@@ -130,12 +151,13 @@ int main(int argc, char** argv)
 {
     int runs = 5;
     std::size_t lines = 100000;
-    std::string generate, profile;
+    std::string generate, profile, reference;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) lines = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--generate") && i + 1 < argc) generate = argv[++i];
         else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
+        else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = argv[++i];
         else if (!std::strcmp(argv[i], "--empty")) return 0;  // Wine's start-up alone
     }
     std::string program = GenerateVtlProgram(lines);
@@ -187,11 +209,20 @@ int main(int argc, char** argv)
     // as a process and waited for.
     const std::string own = OwnPath();
     const std::string velkc = own.substr(0, own.find_last_of('\\') + 1) + "VELKC.exe";
-    std::vector<double> velkcWall, emptyWall;
+    const std::string referenceBin = TempPath("velkc_bench_reference.KEY");
+    std::vector<double> velkcWall, emptyWall, referenceWall;
+    bool same = true;
     for (int r = 0; r < runs; ++r) {
         velkcWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + opt.SrcName + " /B" + opt.BinName));
         emptyWall.push_back(RunAndWaitSeconds("\"" + own + "\" --empty"));
+        if (!reference.empty()) {
+            referenceWall.push_back(
+                RunAndWaitSeconds("\"" + reference + "\" /S" + opt.SrcName + " /B" + referenceBin));
+            same = same && ReadFileBytes(opt.BinName) == ReadFileBytes(referenceBin);
+        }
     }
+    DeleteFileA(referenceBin.c_str());
+    DeleteFileA(KeyFileBackupName(referenceBin).c_str());
     const TLuacFigures luac = RunLuac(lines, runs);
 
     WIN32_FILE_ATTRIBUTE_DATA key{};
@@ -215,14 +246,20 @@ int main(int argc, char** argv)
         return 1;
     }
     const double velkcMs = Median(velkcWall) * 1000, emptyMs = Median(emptyWall) * 1000;
-    const double cpuMs = Median(cpu) * 1000;
+    // Wine counts processor time in ticks of 10 ms: the mean of the runs is finer than their median.
+    const double cpuMs = Mean(cpu) * 1000;
     std::printf("beside luac5.4 (Lua natively, VELKC under Wine), medians of %d runs:\n", runs);
     std::printf("  VELKC.exe, start-up included %9.1f ms (wall clock)\n", velkcMs);
+    if (!reference.empty()) {
+        std::printf("  the reference VELKC.exe      %9.1f ms (wall clock): its key-assign file is %s\n",
+                    Median(referenceWall) * 1000, same ? "the same" : "DIFFERENT");
+        if (!same) return 1;
+    }
     std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);
-    std::printf("  VELKC in this process        %9.1f ms (processor time)\n", cpuMs);
+    std::printf("  VELKC in this process        %9.1f ms (processor time, mean)\n", cpuMs);
     if (!luac.wall.empty()) {
-        const double luacMs = Median(luac.wall) * 1000, luacCpuMs = Median(luac.cpu) * 1000;
-        std::printf("  luac5.4, start-up included   %9.1f ms (wall clock), %.1f ms (processor time)\n", luacMs,
+        const double luacMs = Median(luac.wall) * 1000, luacCpuMs = Mean(luac.cpu) * 1000;
+        std::printf("  luac5.4, start-up included   %9.1f ms (wall clock), %.1f ms (processor time, mean)\n", luacMs,
                     luacCpuMs);
         std::printf("  VELKC.exe / luac, start-up included         %6.2f (target <= 1)\n", velkcMs / luacMs);
         std::printf("  VELKC.exe less Wine's start-up / luac       %6.2f (target <= 1.5)\n",
