@@ -26,5 +26,5 @@ private:
     volatile LONG stop_ = 0;
     // Filled without allocating: the stopped thread may hold the heap's lock.
     std::vector<DWORD> samples_;
-    volatile LONG taken_ = 0;
+    LONG taken_ = 0;
 };
