@@ -105,17 +105,6 @@ struct TLuacFigures {
     std::vector<double> wall, cpu;
 };
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 double Mean(const std::vector<double>& v)
 {
     double sum = 0;
@@ -218,7 +207,7 @@ int main(int argc, char** argv)
         if (!reference.empty()) {
             referenceWall.push_back(
                 RunAndWaitSeconds("\"" + reference + "\" /S" + opt.SrcName + " /B" + referenceBin));
-            same = same && ReadFileBytes(opt.BinName) == ReadFileBytes(referenceBin);
+            same = same && BenchReadFile(opt.BinName) == BenchReadFile(referenceBin);
         }
     }
     DeleteFileA(referenceBin.c_str());

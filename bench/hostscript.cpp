@@ -20,21 +20,6 @@ std::string HostTempFile(const std::string& stem)
     return "/tmp/velk_bench_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial) + "_" + stem;
 }
 
-namespace {
-
-std::string ReadWhole(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 THostScriptResult RunHostScript(const std::string& script, int timeoutSeconds)
 {
     const std::string body = HostTempFile("body.sh"), wrapper = HostTempFile("run.sh");
@@ -61,7 +46,7 @@ THostScriptResult RunHostScript(const std::string& script, int timeoutSeconds)
             Sleep(50);
         }
     }
-    result.output = ReadWhole(HostPathHere(out));
+    result.output = BenchReadFile(HostPathHere(out));
     for (const std::string* f : {&body, &wrapper, &out, &done}) DeleteFileA(HostPathHere(*f).c_str());
     return result;
 }
