@@ -298,15 +298,17 @@ TEST_F(ViewPanels, PluginsAreSearchedOnTheFirstPictureAndAgainOnlyAfterAReleaseW
         EXPECT_TRUE(views->SetPluginMasks(false, tmp.File("plugins\\*.spi")));
         EXPECT_EQ(views->PluginMasks(false), tmp.File("plugins\\*.spi"));
         EXPECT_FALSE(loaded());
+        // Pane 2 has not the focus: showing its picture raises no focus
+        // event, whose run would release the plug-ins at its end.
         const std::string pic = Picture("p.vpc", MakeTestPicture(8, 2, 2).Vpic());
-        ASSERT_EQ(views->LoadGraphic(1, pic), 0);
+        ASSERT_EQ(views->LoadGraphic(2, pic), 0);
         EXPECT_TRUE(loaded());
         // Searched already: a kept registry refuses new masks.
         EXPECT_EQ(views->SetPluginMasks(false, "*.none"), !c.kept);
         form->UnloadImagePlugins();
         EXPECT_EQ(loaded(), c.kept);
         views->SetPluginMasks(false, tmp.File("plugins\\*.spi"));
-        ASSERT_EQ(views->LoadGraphic(1, pic), 0);
+        ASSERT_EQ(views->LoadGraphic(2, pic), 0);
         EXPECT_TRUE(loaded());
     }
 }
