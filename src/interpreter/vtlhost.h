@@ -34,6 +34,7 @@ class TFileOps;
 struct TFileOpShared;
 struct TFileOpSettings;
 class TPaneControl;
+class TPaneState;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -310,6 +311,62 @@ public:
     virtual void SetProtectDustBox(bool on) = 0;
 };
 
+// What the system variables read beyond the pane model: how each pane is
+// shown, the main window's layout, the command line, drive sizes, and the
+// records other parts of the program keep (suspension refusal, the last
+// waited-for program's exit code, the last network error).
+struct TVtlNetError {
+    std::int64_t code = 0;
+    std::string message, provider;
+};
+
+class TVtlState {
+public:
+    virtual ~TVtlState() = default;
+
+    // --- pane w (1 or 2; the variables check the number)
+    virtual TPaneState& PaneState(int window) = 0;
+    // What the panel shows in place of its list: 0 the list, 1 a picture,
+    // 3 a read-only text view, 4 an editable text view.
+    virtual int PanelView(int window)
+    {
+        (void)window;
+        return 0;
+    }
+    virtual bool AttrColorEnabled(int window) = 0;
+    // The text of the first section of the pane's header.
+    virtual std::string HeaderText(int window) = 0;
+    // The pane's panel in pixels; false while it is hidden.
+    virtual bool PanelSize(int window, int& width, int& height) = 0;
+
+    // --- the main window
+    virtual bool BothPanesShown() = 0;
+    // One pane above the other (else side by side).
+    virtual bool DividedHorizontally() = 0;
+    // 1 normal, 0 minimised, 2 maximised, -1 anything else.
+    virtual int WindowState() = 0;
+    virtual int ClientWidth() = 0;
+    virtual int ClientHeight() = 0;
+    // Heights of the three status bars together.
+    virtual int StatusBarsHeight() = 0;
+    // 0 while hidden; its height when the panes are above each other, else
+    // its width.
+    virtual int SplitterThickness() = 0;
+
+    // --- the system
+    // The parameters after the program's name.
+    virtual const std::vector<std::string>& ProgramParams() = 0;
+    // Total and free bytes of the volume whose root is given; false when
+    // they cannot be read.
+    virtual bool DriveSpace(const std::string& root, std::uint64_t& total, std::uint64_t& free) = 0;
+
+    // --- records kept by other parts (their defaults until they are wired)
+    virtual bool DenySuspend() { return false; }
+    // 259 when no exit code is available.
+    virtual std::int64_t LastExitCode() { return 259; }
+    virtual TVtlNetError LastNetError() { return {}; }
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -338,4 +395,8 @@ public:
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
     virtual TVtlFileOps& FileOps() = 0;
+
+    // What the system variables read of panes, window and system; none
+    // until the host provides it (the variables are undefined then).
+    virtual TVtlState* State() { return nullptr; }
 };

@@ -1,0 +1,112 @@
+// System variables of single entries: the cursor entry of the active and
+// the other pane ($_CUR_..., $_ALT_..., #_CURSIZE is a pane value) and any
+// entry of window w ($_FILENAME[w, i] and its kin).
+#include "interpreter/sysvars.h"
+#include "panes/entrytext.h"
+#include "platform/format.h"
+
+namespace interpreter {
+
+namespace {
+
+consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
+consteval std::int32_t StrArray(std::string_view name) { return SysStrArrayId(name); }
+
+// The links, drives, servers and shares have no extension, nor has a
+// directory while the pane keeps directory names whole.
+bool Extensionless(const TPaneState& pane, const TFileInfo& e)
+{
+    return e.IsCurDir || e.IsParentDir || e.IsDrive || e.IsServer || e.IsShare ||
+           (pane.DirNoExt() && e.IsDirectory());
+}
+
+std::string_view BodyOf(const TPaneState& pane, const TFileInfo& e, std::string_view name)
+{
+    return Extensionless(pane, e) ? name : name.substr(0, ExtensionStart(name));
+}
+std::string_view ExtOf(const TPaneState& pane, const TFileInfo& e, std::string_view name)
+{
+    return Extensionless(pane, e) ? std::string_view() : name.substr(ExtensionStart(name));
+}
+
+std::string FileName(const TPaneState& p, const TFileInfo& e) { return std::string(BodyOf(p, e, e.FileName())); }
+std::string FileExt(const TPaneState& p, const TFileInfo& e) { return std::string(ExtOf(p, e, e.FileName())); }
+std::string FileNameExt(const TPaneState&, const TFileInfo& e) { return e.FileName(); }
+std::string SFileName(const TPaneState& p, const TFileInfo& e) { return std::string(BodyOf(p, e, e.ShortName())); }
+std::string SFileExt(const TPaneState& p, const TFileInfo& e) { return std::string(ExtOf(p, e, e.ShortName())); }
+std::string SFileNameExt(const TPaneState&, const TFileInfo& e) { return std::string(e.ShortName()); }
+
+template <TEntryField Field>
+std::string FieldText(const TPaneState&, const TFileInfo& e)
+{
+    return EntryFieldText(e, Field);
+}
+
+std::string FileSize(const TPaneState&, const TFileInfo& e) { return IntToStr(e.Size); }
+std::string FileSizeC(const TPaneState&, const TFileInfo& e) { return IntToCommaStr(e.Size); }
+
+// --- the three ways to name an entry -----------------------------------------
+
+template <std::int32_t Id, bool Other, auto Fn>
+std::string CursorEntryStr(TKeySrc& vtl, TInitDatas&)
+{
+    TVtlState& state = StateFor<Id>(vtl);
+    const int active = ActiveWindowOf(vtl);
+    TPaneState& pane = state.PaneState(Other ? 3 - active : active);
+    const TFileInfo* e = pane.CurrentEntry();
+    return e ? Fn(pane, *e) : std::string();
+}
+
+template <std::int32_t Id, auto Fn>
+std::string EntryArrayStr(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVtlState& state = StateFor<Id>(vtl);
+    const TPaneState& pane = state.PaneState(ReadArrayWindow(vtl, rec));
+    const int i = ReadEntryIndex(vtl, rec, pane);
+    if (rec.SkipMode) return {};
+    return Fn(pane, *pane.EntryAt(i));
+}
+
+template <std::int32_t Active, std::int32_t Other, std::int32_t Array, auto Fn>
+void RegisterEntryStr(TDispatchTables& t)
+{
+    if constexpr (Active != 0) t.SetSysStr(Active, CursorEntryStr<Active, false, Fn>);
+    if constexpr (Other != 0) t.SetSysStr(Other, CursorEntryStr<Other, true, Fn>);
+    t.SetSysStrArray(Array, EntryArrayStr<Array, Fn>);
+}
+
+std::int64_t FileSizeNum(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVtlState& state = StateFor<SysNumArrayId("#_FILESIZE")>(vtl);
+    const TPaneState& pane = state.PaneState(vtl.ReadSysArrayWindow(rec));
+    return pane.EntryAt(ReadEntryIndex(vtl, rec, pane))->Size;
+}
+
+void Register(TDispatchTables& t)
+{
+    using F = TEntryField;
+    RegisterEntryStr<Str("$_CUR_FILENAME"), Str("$_ALT_FILENAME"), StrArray("$_FILENAME"), FileName>(t);
+    RegisterEntryStr<Str("$_CUR_FILEEXT"), Str("$_ALT_FILEEXT"), StrArray("$_FILEEXT"), FileExt>(t);
+    RegisterEntryStr<Str("$_CUR_FILENAMEEXT"), Str("$_ALT_FILENAMEEXT"), StrArray("$_FILENAMEEXT"), FileNameExt>(t);
+    RegisterEntryStr<Str("$_CUR_SFILENAME"), Str("$_ALT_SFILENAME"), StrArray("$_SFILENAME"), SFileName>(t);
+    RegisterEntryStr<Str("$_CUR_SFILEEXT"), Str("$_ALT_SFILEEXT"), StrArray("$_SFILEEXT"), SFileExt>(t);
+    RegisterEntryStr<Str("$_CUR_SFILENAMEEXT"), Str("$_ALT_SFILENAMEEXT"), StrArray("$_SFILENAMEEXT"),
+                     SFileNameExt>(t);
+    RegisterEntryStr<Str("$_CUR_ATTR"), Str("$_ALT_ATTR"), StrArray("$_ATTR"), FieldText<F::Attr>>(t);
+    RegisterEntryStr<Str("$_CUR_ATTRC"), Str("$_ALT_ATTRC"), StrArray("$_ATTRC"), FieldText<F::AttrC>>(t);
+    RegisterEntryStr<Str("$_CUR_CRDATETIME"), Str("$_ALT_CRDATETIME"), StrArray("$_CRDATETIME"),
+                     FieldText<F::CrDateTime>>(t);
+    RegisterEntryStr<Str("$_CUR_LWDATETIME"), Str("$_ALT_LWDATETIME"), StrArray("$_LWDATETIME"),
+                     FieldText<F::LwDateTime>>(t);
+    RegisterEntryStr<Str("$_CUR_ACDATETIME"), Str("$_ALT_ACDATETIME"), StrArray("$_ACDATETIME"),
+                     FieldText<F::AcDateTime>>(t);
+    RegisterEntryStr<0, 0, StrArray("$_FILESIZE"), FileSize>(t);
+    RegisterEntryStr<0, 0, StrArray("$_FILESIZEC"), FileSizeC>(t);
+    t.SetSysNumArray(SysNumArrayId("#_FILESIZE"), FileSizeNum);
+}
+
+const TBuiltinFamilyRegistration family(Register);
+
+}  // namespace
+
+}  // namespace interpreter

@@ -1,0 +1,129 @@
+// System variables of the main window, the system and the records other
+// parts keep: layout and state of the window, the system's version, the
+// command line, the clock, suspension, the last exit code and network
+// error.
+#include <windows.h>
+
+#include "interpreter/sysvars.h"
+#include "platform/format.h"
+
+namespace interpreter {
+
+namespace {
+
+consteval std::int32_t Num(std::string_view name) { return SysNumId(name); }
+consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
+
+template <std::int32_t Id, auto Fn>
+std::int64_t StateNum(TKeySrc& vtl, TInitDatas&)
+{
+    return Fn(StateFor<Id>(vtl));
+}
+template <std::int32_t Id, auto Fn>
+std::string StateStr(TKeySrc& vtl, TInitDatas&)
+{
+    return Fn(StateFor<Id>(vtl));
+}
+
+// --- the window ---------------------------------------------------------------
+
+std::int64_t ActiveWindow(TKeySrc& vtl, TInitDatas&) { return ActiveWindowOf(vtl); }
+std::int64_t NoActiveWindow(TKeySrc& vtl, TInitDatas&) { return 3 - ActiveWindowOf(vtl); }
+
+std::int64_t WindowNum(TVtlState& s) { return s.BothPanesShown() ? 2 : 1; }
+std::int64_t WinState(TVtlState& s) { return s.WindowState(); }
+std::int64_t ClientW(TVtlState& s) { return s.ClientWidth(); }
+std::int64_t ClientH(TVtlState& s) { return s.ClientHeight() - s.StatusBarsHeight(); }
+std::int64_t SplitterW(TVtlState& s) { return s.SplitterThickness(); }
+std::string WindowDivMode(TVtlState& s) { return s.DividedHorizontally() ? "H" : "V"; }
+
+// --- the system ---------------------------------------------------------------
+
+// The system's version; zeros when it cannot be read.
+OSVERSIONINFOA OsVersion()
+{
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(&v)) {
+        v = OSVERSIONINFOA{};
+        v.dwOSVersionInfoSize = sizeof v;
+    }
+#pragma GCC diagnostic pop
+    return v;
+}
+
+template <auto Field>
+std::int64_t OsNum(TKeySrc&, TInitDatas&)
+{
+    return static_cast<std::int64_t>(OsVersion().*Field);
+}
+
+std::string OsAddInfo(TKeySrc&, TInitDatas&) { return OsVersion().szCSDVersion; }
+
+std::int64_t ParamNum(TVtlState& s) { return static_cast<std::int64_t>(s.ProgramParams().size()); }
+
+std::string ParamStr(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVtlState& state = StateFor<SysStrArrayId("$_PARAMSTR")>(vtl);
+    const std::int64_t n = vtl.ReadNum(rec);
+    if (rec.SkipMode) return {};
+    const std::vector<std::string>& params = state.ProgramParams();
+    if (n < 1 || n > static_cast<std::int64_t>(params.size())) throw EGrammer("添字が範囲外です : " + IntToStr(n));
+    return params[static_cast<std::size_t>(n - 1)];
+}
+
+// "YYYY/MM/DD aaa HH:NN:SS " with the system locale's short day name.
+std::string DateTime(TKeySrc&, TInitDatas&)
+{
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    // The locale counts its day names from Monday, the clock from Sunday.
+    const LCTYPE dayName = LOCALE_SABBREVDAYNAME1 + (t.wDayOfWeek + 6) % 7;
+    char day[32] = {};
+    if (!GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, dayName, day, sizeof day)) day[0] = '\0';
+    return Format("%.4d/%.2d/%.2d %s %.2d:%.2d:%.2d ",
+                  {t.wYear, t.wMonth, t.wDay, std::string_view(day), t.wHour, t.wMinute, t.wSecond});
+}
+
+// --- records of other parts ---------------------------------------------------
+
+std::int64_t DenySuspend(TVtlState& s) { return s.DenySuspend() ? 1 : 0; }
+std::int64_t ExitCode(TVtlState& s) { return s.LastExitCode(); }
+std::int64_t NetError(TVtlState& s) { return s.LastNetError().code; }
+std::string NetErrorMsg(TVtlState& s) { return s.LastNetError().message; }
+std::string NetErrorProvider(TVtlState& s) { return s.LastNetError().provider; }
+
+void Register(TDispatchTables& t)
+{
+    t.SetSysNum(Num("#_ACTIVEWINDOW"), ActiveWindow);
+    t.SetSysNum(Num("#_NOACTIVEWINDOW"), NoActiveWindow);
+    t.SetSysNum(Num("#_WINDOWNUM"), StateNum<Num("#_WINDOWNUM"), WindowNum>);
+    t.SetSysNum(Num("#_WINSTATE"), StateNum<Num("#_WINSTATE"), WinState>);
+    t.SetSysNum(Num("#_CLIENT_W"), StateNum<Num("#_CLIENT_W"), ClientW>);
+    t.SetSysNum(Num("#_CLIENT_H"), StateNum<Num("#_CLIENT_H"), ClientH>);
+    t.SetSysNum(Num("#_SPLITTER_W"), StateNum<Num("#_SPLITTER_W"), SplitterW>);
+    t.SetSysStr(Str("$_WINDOWDIVMODE"), StateStr<Str("$_WINDOWDIVMODE"), WindowDivMode>);
+
+    t.SetSysNum(Num("#_OSMAJORVER"), OsNum<&OSVERSIONINFOA::dwMajorVersion>);
+    t.SetSysNum(Num("#_OSMINORVER"), OsNum<&OSVERSIONINFOA::dwMinorVersion>);
+    t.SetSysNum(Num("#_OSBUILD"), OsNum<&OSVERSIONINFOA::dwBuildNumber>);
+    t.SetSysNum(Num("#_OSPLATFORM"), OsNum<&OSVERSIONINFOA::dwPlatformId>);
+    t.SetSysStr(Str("$_OSADDINFO"), OsAddInfo);
+    t.SetSysNum(Num("#_PARAMNUM"), StateNum<Num("#_PARAMNUM"), ParamNum>);
+    t.SetSysStrArray(SysStrArrayId("$_PARAMSTR"), ParamStr);
+    t.SetSysStr(Str("$_DATETIME"), DateTime);
+
+    t.SetSysNum(Num("#_DENYSUSPEND"), StateNum<Num("#_DENYSUSPEND"), DenySuspend>);
+    t.SetSysNum(Num("#_EXITCODE"), StateNum<Num("#_EXITCODE"), ExitCode>);
+    t.SetSysNum(Num("#_NETERROR"), StateNum<Num("#_NETERROR"), NetError>);
+    t.SetSysStr(Str("$_NETERRORMSG"), StateStr<Str("$_NETERRORMSG"), NetErrorMsg>);
+    t.SetSysStr(Str("$_NETERRORPROVIDER"), StateStr<Str("$_NETERRORPROVIDER"), NetErrorProvider>);
+}
+
+const TBuiltinFamilyRegistration family(Register);
+
+}  // namespace
+
+}  // namespace interpreter
