@@ -9,8 +9,6 @@ namespace interpreter {
 
 namespace {
 
-consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
-consteval std::int32_t StrArray(std::string_view name) { return SysStrArrayId(name); }
 
 // The links, drives, servers and shares have no extension, nor has a
 // directory while the pane keeps directory names whole.
@@ -85,23 +83,26 @@ std::int64_t FileSizeNum(TKeySrc& vtl, TInitDatas& rec)
 void Register(TDispatchTables& t)
 {
     using F = TEntryField;
-    RegisterEntryStr<Str("$_CUR_FILENAME"), Str("$_ALT_FILENAME"), StrArray("$_FILENAME"), FileName>(t);
-    RegisterEntryStr<Str("$_CUR_FILEEXT"), Str("$_ALT_FILEEXT"), StrArray("$_FILEEXT"), FileExt>(t);
-    RegisterEntryStr<Str("$_CUR_FILENAMEEXT"), Str("$_ALT_FILENAMEEXT"), StrArray("$_FILENAMEEXT"), FileNameExt>(t);
-    RegisterEntryStr<Str("$_CUR_SFILENAME"), Str("$_ALT_SFILENAME"), StrArray("$_SFILENAME"), SFileName>(t);
-    RegisterEntryStr<Str("$_CUR_SFILEEXT"), Str("$_ALT_SFILEEXT"), StrArray("$_SFILEEXT"), SFileExt>(t);
-    RegisterEntryStr<Str("$_CUR_SFILENAMEEXT"), Str("$_ALT_SFILENAMEEXT"), StrArray("$_SFILENAMEEXT"),
+    RegisterEntryStr<SysStrId("$_CUR_FILENAME"), SysStrId("$_ALT_FILENAME"), SysStrArrayId("$_FILENAME"), FileName>(t);
+    RegisterEntryStr<SysStrId("$_CUR_FILEEXT"), SysStrId("$_ALT_FILEEXT"), SysStrArrayId("$_FILEEXT"), FileExt>(t);
+    RegisterEntryStr<SysStrId("$_CUR_FILENAMEEXT"), SysStrId("$_ALT_FILENAMEEXT"), SysStrArrayId("$_FILENAMEEXT"),
+                     FileNameExt>(t);
+    RegisterEntryStr<SysStrId("$_CUR_SFILENAME"), SysStrId("$_ALT_SFILENAME"), SysStrArrayId("$_SFILENAME"),
+                     SFileName>(t);
+    RegisterEntryStr<SysStrId("$_CUR_SFILEEXT"), SysStrId("$_ALT_SFILEEXT"), SysStrArrayId("$_SFILEEXT"), SFileExt>(t);
+    RegisterEntryStr<SysStrId("$_CUR_SFILENAMEEXT"), SysStrId("$_ALT_SFILENAMEEXT"), SysStrArrayId("$_SFILENAMEEXT"),
                      SFileNameExt>(t);
-    RegisterEntryStr<Str("$_CUR_ATTR"), Str("$_ALT_ATTR"), StrArray("$_ATTR"), FieldText<F::Attr>>(t);
-    RegisterEntryStr<Str("$_CUR_ATTRC"), Str("$_ALT_ATTRC"), StrArray("$_ATTRC"), FieldText<F::AttrC>>(t);
-    RegisterEntryStr<Str("$_CUR_CRDATETIME"), Str("$_ALT_CRDATETIME"), StrArray("$_CRDATETIME"),
+    RegisterEntryStr<SysStrId("$_CUR_ATTR"), SysStrId("$_ALT_ATTR"), SysStrArrayId("$_ATTR"), FieldText<F::Attr>>(t);
+    RegisterEntryStr<SysStrId("$_CUR_ATTRC"), SysStrId("$_ALT_ATTRC"), SysStrArrayId("$_ATTRC"),
+                     FieldText<F::AttrC>>(t);
+    RegisterEntryStr<SysStrId("$_CUR_CRDATETIME"), SysStrId("$_ALT_CRDATETIME"), SysStrArrayId("$_CRDATETIME"),
                      FieldText<F::CrDateTime>>(t);
-    RegisterEntryStr<Str("$_CUR_LWDATETIME"), Str("$_ALT_LWDATETIME"), StrArray("$_LWDATETIME"),
+    RegisterEntryStr<SysStrId("$_CUR_LWDATETIME"), SysStrId("$_ALT_LWDATETIME"), SysStrArrayId("$_LWDATETIME"),
                      FieldText<F::LwDateTime>>(t);
-    RegisterEntryStr<Str("$_CUR_ACDATETIME"), Str("$_ALT_ACDATETIME"), StrArray("$_ACDATETIME"),
+    RegisterEntryStr<SysStrId("$_CUR_ACDATETIME"), SysStrId("$_ALT_ACDATETIME"), SysStrArrayId("$_ACDATETIME"),
                      FieldText<F::AcDateTime>>(t);
-    RegisterEntryStr<0, 0, StrArray("$_FILESIZE"), FileSize>(t);
-    RegisterEntryStr<0, 0, StrArray("$_FILESIZEC"), FileSizeC>(t);
+    RegisterEntryStr<0, 0, SysStrArrayId("$_FILESIZE"), FileSize>(t);
+    RegisterEntryStr<0, 0, SysStrArrayId("$_FILESIZEC"), FileSizeC>(t);
     t.SetSysNumArray(SysNumArrayId("#_FILESIZE"), FileSizeNum);
 }
 

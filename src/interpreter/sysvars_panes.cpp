@@ -39,10 +39,6 @@ int ReadEntryIndex(TKeySrc& vtl, TInitDatas& rec, const TPaneState& pane)
 
 namespace {
 
-consteval std::int32_t Num(std::string_view name) { return SysNumId(name); }
-consteval std::int32_t NumArray(std::string_view name) { return SysNumArrayId(name); }
-consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
-consteval std::int32_t StrArray(std::string_view name) { return SysStrArrayId(name); }
 
 // --- counts, cursor, visible range ------------------------------------------
 
@@ -185,41 +181,47 @@ std::string NowError(TVtlState& s, int w) { return s.PaneState(w).PaneStatus() =
 
 void Register(TDispatchTables& t)
 {
-    RegisterPaneNum<Num("#_FILENUM"), Num("#_ALTFILENUM"), 0, FileNum>(t);
-    RegisterPaneNum<Num("#_CURINDEX"), Num("#_ALTCURINDEX"), 0, CurIndex>(t);
-    RegisterPaneNum<Num("#_TOPINDEX"), Num("#_ALTTOPINDEX"), 0, TopIndex>(t);
-    RegisterPaneNum<Num("#_BTMINDEX"), Num("#_ALTBTMINDEX"), 0, BtmIndex>(t);
-    RegisterPaneNum<Num("#_COLUMNS"), Num("#_ALTCOLUMNS"), 0, Columns>(t);
-    RegisterPaneNum<Num("#_LINES"), Num("#_ALTLINES"), 0, Lines>(t);
-    RegisterPaneNum<Num("#_DRVSTATUS"), 0, 0, DrvStatus>(t);
-    RegisterPaneNum<Num("#_CURSIZE"), 0, 0, CurSize>(t);
-    RegisterPaneNum<Num("#_CURDRVSIZE"), 0, 0, DriveSize<false>>(t);
-    RegisterPaneNum<Num("#_CURDRVFREE"), 0, 0, DriveFree<false>>(t);
-    RegisterPaneNum<Num("#_CURDRVUSED"), 0, 0, DriveUsed<false>>(t);
-    RegisterPaneNum<0, 0, NumArray("#_DRIVESIZE"), DriveSize<true>>(t);
-    RegisterPaneNum<0, 0, NumArray("#_DRIVEFREE"), DriveFree<true>>(t);
-    RegisterPaneNum<0, 0, NumArray("#_DRIVEUSED"), DriveUsed<true>>(t);
-    RegisterPaneNum<0, 0, NumArray("#_WINMODE"), WinMode>(t);
-    t.SetSysNum(Num("#_WIN1MODE"), WindowNum<Num("#_WIN1MODE"), 1, WinMode>);
-    t.SetSysNum(Num("#_WIN2MODE"), WindowNum<Num("#_WIN2MODE"), 2, WinMode>);
-    RegisterPaneNum<0, 0, NumArray("#_ARCTYPE"), ArcType>(t);
-    RegisterPaneNum<0, 0, NumArray("#_ATTRCOLORMODE"), AttrColorMode>(t);
-    RegisterPaneNum<0, 0, NumArray("#_NODIVDIREXT"), NoDivDirExt>(t);
-    RegisterPaneNum<0, 0, NumArray("#_FILER_W"), FilerW>(t);
-    RegisterPaneNum<0, 0, NumArray("#_FILER_H"), FilerH>(t);
+    RegisterPaneNum<SysNumId("#_FILENUM"), SysNumId("#_ALTFILENUM"), 0, FileNum>(t);
+    RegisterPaneNum<SysNumId("#_CURINDEX"), SysNumId("#_ALTCURINDEX"), 0, CurIndex>(t);
+    RegisterPaneNum<SysNumId("#_TOPINDEX"), SysNumId("#_ALTTOPINDEX"), 0, TopIndex>(t);
+    RegisterPaneNum<SysNumId("#_BTMINDEX"), SysNumId("#_ALTBTMINDEX"), 0, BtmIndex>(t);
+    RegisterPaneNum<SysNumId("#_COLUMNS"), SysNumId("#_ALTCOLUMNS"), 0, Columns>(t);
+    RegisterPaneNum<SysNumId("#_LINES"), SysNumId("#_ALTLINES"), 0, Lines>(t);
+    RegisterPaneNum<SysNumId("#_DRVSTATUS"), 0, 0, DrvStatus>(t);
+    RegisterPaneNum<SysNumId("#_CURSIZE"), 0, 0, CurSize>(t);
+    RegisterPaneNum<SysNumId("#_CURDRVSIZE"), 0, 0, DriveSize<false>>(t);
+    RegisterPaneNum<SysNumId("#_CURDRVFREE"), 0, 0, DriveFree<false>>(t);
+    RegisterPaneNum<SysNumId("#_CURDRVUSED"), 0, 0, DriveUsed<false>>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVESIZE"), DriveSize<true>>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVEFREE"), DriveFree<true>>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVEUSED"), DriveUsed<true>>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_WINMODE"), WinMode>(t);
+    t.SetSysNum(SysNumId("#_WIN1MODE"), WindowNum<SysNumId("#_WIN1MODE"), 1, WinMode>);
+    t.SetSysNum(SysNumId("#_WIN2MODE"), WindowNum<SysNumId("#_WIN2MODE"), 2, WinMode>);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_ARCTYPE"), ArcType>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_ATTRCOLORMODE"), AttrColorMode>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_NODIVDIREXT"), NoDivDirExt>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_FILER_W"), FilerW>(t);
+    RegisterPaneNum<0, 0, SysNumArrayId("#_FILER_H"), FilerH>(t);
 
-    RegisterPaneStr<Str("$_CUR_DRIVE"), Str("$_ALT_DRIVE"), StrArray("$_DRIVE"), Drive>(t);
-    RegisterPaneStr<Str("$_CUR_DIRECTORY"), Str("$_ALT_DIRECTORY"), StrArray("$_DIRECTORY"), Directory>(t);
-    RegisterPaneStr<Str("$_CUR_DIRWITHYEN"), Str("$_ALT_DIRWITHYEN"), StrArray("$_DIRWITHYEN"), DirWithYen>(t);
-    RegisterPaneStr<Str("$_CUR_DIRWITHOUTYEN"), Str("$_ALT_DIRWITHOUTYEN"), StrArray("$_DIRWITHOUTYEN"),
+    RegisterPaneStr<SysStrId("$_CUR_DRIVE"), SysStrId("$_ALT_DRIVE"), SysStrArrayId("$_DRIVE"), Drive>(t);
+    RegisterPaneStr<SysStrId("$_CUR_DIRECTORY"), SysStrId("$_ALT_DIRECTORY"), SysStrArrayId("$_DIRECTORY"),
+                    Directory>(t);
+    RegisterPaneStr<SysStrId("$_CUR_DIRWITHYEN"), SysStrId("$_ALT_DIRWITHYEN"), SysStrArrayId("$_DIRWITHYEN"),
+                    DirWithYen>(t);
+    RegisterPaneStr<SysStrId("$_CUR_DIRWITHOUTYEN"), SysStrId("$_ALT_DIRWITHOUTYEN"), SysStrArrayId("$_DIRWITHOUTYEN"),
                     DirWithoutYen>(t);
-    RegisterPaneStr<Str("$_CUR_SDIRECTORY"), Str("$_ALT_SDIRECTORY"), StrArray("$_SDIRECTORY"), SDirectory>(t);
-    RegisterPaneStr<Str("$_CUR_SDIRWITHYEN"), Str("$_ALT_SDIRWITHYEN"), StrArray("$_SDIRWITHYEN"), SDirWithYen>(t);
-    RegisterPaneStr<Str("$_CUR_SDIRWITHOUTYEN"), Str("$_ALT_SDIRWITHOUTYEN"), StrArray("$_SDIRWITHOUTYEN"),
+    RegisterPaneStr<SysStrId("$_CUR_SDIRECTORY"), SysStrId("$_ALT_SDIRECTORY"), SysStrArrayId("$_SDIRECTORY"),
+                    SDirectory>(t);
+    RegisterPaneStr<SysStrId("$_CUR_SDIRWITHYEN"), SysStrId("$_ALT_SDIRWITHYEN"), SysStrArrayId("$_SDIRWITHYEN"),
+                    SDirWithYen>(t);
+    RegisterPaneStr<SysStrId("$_CUR_SDIRWITHOUTYEN"), SysStrId("$_ALT_SDIRWITHOUTYEN"),
+                    SysStrArrayId("$_SDIRWITHOUTYEN"),
                     SDirWithoutYen>(t);
-    RegisterPaneStr<Str("$_CUR_FILESYSTEM"), Str("$_ALT_FILESYSTEM"), StrArray("$_FILESYSTEM"), FileSystem>(t);
-    RegisterPaneStr<0, 0, StrArray("$_BASEDIR"), BaseDir>(t);
-    RegisterPaneStr<Str("$_NOWERROR"), 0, 0, NowError>(t);
+    RegisterPaneStr<SysStrId("$_CUR_FILESYSTEM"), SysStrId("$_ALT_FILESYSTEM"), SysStrArrayId("$_FILESYSTEM"),
+                    FileSystem>(t);
+    RegisterPaneStr<0, 0, SysStrArrayId("$_BASEDIR"), BaseDir>(t);
+    RegisterPaneStr<SysStrId("$_NOWERROR"), 0, 0, NowError>(t);
 }
 
 const TBuiltinFamilyRegistration family(Register);

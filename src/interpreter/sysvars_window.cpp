@@ -11,8 +11,6 @@ namespace interpreter {
 
 namespace {
 
-consteval std::int32_t Num(std::string_view name) { return SysNumId(name); }
-consteval std::int32_t Str(std::string_view name) { return SysStrId(name); }
 
 template <std::int32_t Id, auto Fn>
 std::int64_t StateNum(TKeySrc& vtl, TInitDatas&)
@@ -97,29 +95,29 @@ std::string NetErrorProvider(TVtlState& s) { return s.LastNetError().provider; }
 
 void Register(TDispatchTables& t)
 {
-    t.SetSysNum(Num("#_ACTIVEWINDOW"), ActiveWindow);
-    t.SetSysNum(Num("#_NOACTIVEWINDOW"), NoActiveWindow);
-    t.SetSysNum(Num("#_WINDOWNUM"), StateNum<Num("#_WINDOWNUM"), WindowNum>);
-    t.SetSysNum(Num("#_WINSTATE"), StateNum<Num("#_WINSTATE"), WinState>);
-    t.SetSysNum(Num("#_CLIENT_W"), StateNum<Num("#_CLIENT_W"), ClientW>);
-    t.SetSysNum(Num("#_CLIENT_H"), StateNum<Num("#_CLIENT_H"), ClientH>);
-    t.SetSysNum(Num("#_SPLITTER_W"), StateNum<Num("#_SPLITTER_W"), SplitterW>);
-    t.SetSysStr(Str("$_WINDOWDIVMODE"), StateStr<Str("$_WINDOWDIVMODE"), WindowDivMode>);
+    t.SetSysNum(SysNumId("#_ACTIVEWINDOW"), ActiveWindow);
+    t.SetSysNum(SysNumId("#_NOACTIVEWINDOW"), NoActiveWindow);
+    t.SetSysNum(SysNumId("#_WINDOWNUM"), StateNum<SysNumId("#_WINDOWNUM"), WindowNum>);
+    t.SetSysNum(SysNumId("#_WINSTATE"), StateNum<SysNumId("#_WINSTATE"), WinState>);
+    t.SetSysNum(SysNumId("#_CLIENT_W"), StateNum<SysNumId("#_CLIENT_W"), ClientW>);
+    t.SetSysNum(SysNumId("#_CLIENT_H"), StateNum<SysNumId("#_CLIENT_H"), ClientH>);
+    t.SetSysNum(SysNumId("#_SPLITTER_W"), StateNum<SysNumId("#_SPLITTER_W"), SplitterW>);
+    t.SetSysStr(SysStrId("$_WINDOWDIVMODE"), StateStr<SysStrId("$_WINDOWDIVMODE"), WindowDivMode>);
 
-    t.SetSysNum(Num("#_OSMAJORVER"), OsNum<&OSVERSIONINFOA::dwMajorVersion>);
-    t.SetSysNum(Num("#_OSMINORVER"), OsNum<&OSVERSIONINFOA::dwMinorVersion>);
-    t.SetSysNum(Num("#_OSBUILD"), OsNum<&OSVERSIONINFOA::dwBuildNumber>);
-    t.SetSysNum(Num("#_OSPLATFORM"), OsNum<&OSVERSIONINFOA::dwPlatformId>);
-    t.SetSysStr(Str("$_OSADDINFO"), OsAddInfo);
-    t.SetSysNum(Num("#_PARAMNUM"), StateNum<Num("#_PARAMNUM"), ParamNum>);
+    t.SetSysNum(SysNumId("#_OSMAJORVER"), OsNum<&OSVERSIONINFOA::dwMajorVersion>);
+    t.SetSysNum(SysNumId("#_OSMINORVER"), OsNum<&OSVERSIONINFOA::dwMinorVersion>);
+    t.SetSysNum(SysNumId("#_OSBUILD"), OsNum<&OSVERSIONINFOA::dwBuildNumber>);
+    t.SetSysNum(SysNumId("#_OSPLATFORM"), OsNum<&OSVERSIONINFOA::dwPlatformId>);
+    t.SetSysStr(SysStrId("$_OSADDINFO"), OsAddInfo);
+    t.SetSysNum(SysNumId("#_PARAMNUM"), StateNum<SysNumId("#_PARAMNUM"), ParamNum>);
     t.SetSysStrArray(SysStrArrayId("$_PARAMSTR"), ParamStr);
-    t.SetSysStr(Str("$_DATETIME"), DateTime);
+    t.SetSysStr(SysStrId("$_DATETIME"), DateTime);
 
-    t.SetSysNum(Num("#_DENYSUSPEND"), StateNum<Num("#_DENYSUSPEND"), DenySuspend>);
-    t.SetSysNum(Num("#_EXITCODE"), StateNum<Num("#_EXITCODE"), ExitCode>);
-    t.SetSysNum(Num("#_NETERROR"), StateNum<Num("#_NETERROR"), NetError>);
-    t.SetSysStr(Str("$_NETERRORMSG"), StateStr<Str("$_NETERRORMSG"), NetErrorMsg>);
-    t.SetSysStr(Str("$_NETERRORPROVIDER"), StateStr<Str("$_NETERRORPROVIDER"), NetErrorProvider>);
+    t.SetSysNum(SysNumId("#_DENYSUSPEND"), StateNum<SysNumId("#_DENYSUSPEND"), DenySuspend>);
+    t.SetSysNum(SysNumId("#_EXITCODE"), StateNum<SysNumId("#_EXITCODE"), ExitCode>);
+    t.SetSysNum(SysNumId("#_NETERROR"), StateNum<SysNumId("#_NETERROR"), NetError>);
+    t.SetSysStr(SysStrId("$_NETERRORMSG"), StateStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>);
+    t.SetSysStr(SysStrId("$_NETERRORPROVIDER"), StateStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>);
 }
 
 const TBuiltinFamilyRegistration family(Register);

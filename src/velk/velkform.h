@@ -21,6 +21,8 @@
 #include "panes/unclistbox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+// The system variables' view of this window.
+#include "velk/velkform_state.h"
 
 namespace interpreter {
 class TKeySrc;
@@ -83,6 +85,9 @@ public:
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
+    // The system variables' view of the window (its part reads the layout).
+    TVtlState* State() override { return state_.get(); }
+    friend class TVelkStatePart;
 
     // The pane box's focus notice.
     void PaneFocused(int n);
@@ -179,4 +184,6 @@ private:
     bool runActive_ = false, stopRequest_ = false;
     bool spyPending_[2] = {false, false};
     bool deactivating_ = false;
+    // What the system variables read.
+    std::unique_ptr<TVelkStatePart> state_ = std::make_unique<TVelkStatePart>(*this);
 };
