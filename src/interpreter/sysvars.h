@@ -31,41 +31,20 @@ int ReadEntryIndex(TKeySrc& vtl, TInitDatas& rec, const TPaneState& pane);
 
 inline int ActiveWindowOf(TKeySrc& vtl) { return vtl.Host().Panes().ActiveWindow(); }
 
-// Values of one pane: Fn(state, window). Each identifier may be 0 when the
-// value has no such variable.
-template <std::int32_t Id, auto Fn>
-std::int64_t ActivePaneNum(TKeySrc& vtl, TInitDatas&)
+// Values of one pane: Fn(state, window) for the active pane, the other
+// pane or window w. Each identifier may be 0 when the value has no such
+// variable.
+template <std::int32_t Id, bool Other, auto Fn>
+auto FocusPaneValue(TKeySrc& vtl, TInitDatas&)
 {
-    return Fn(StateFor<Id>(vtl), ActiveWindowOf(vtl));
-}
-template <std::int32_t Id, auto Fn>
-std::int64_t OtherPaneNum(TKeySrc& vtl, TInitDatas&)
-{
-    return Fn(StateFor<Id>(vtl), 3 - ActiveWindowOf(vtl));
+    const int active = ActiveWindowOf(vtl);
+    return Fn(StateFor<Id>(vtl), Other ? 3 - active : active);
 }
 template <std::int32_t Id, auto Fn>
 std::int64_t PaneArrayNum(TKeySrc& vtl, TInitDatas& rec)
 {
     TVtlState& state = StateFor<Id>(vtl);
     return Fn(state, vtl.ReadSysArrayWindow(rec));
-}
-template <std::int32_t Active, std::int32_t Other, std::int32_t Array, auto Fn>
-void RegisterPaneNum(TDispatchTables& t)
-{
-    if constexpr (Active != 0) t.SetSysNum(Active, ActivePaneNum<Active, Fn>);
-    if constexpr (Other != 0) t.SetSysNum(Other, OtherPaneNum<Other, Fn>);
-    if constexpr (Array != 0) t.SetSysNumArray(Array, PaneArrayNum<Array, Fn>);
-}
-
-template <std::int32_t Id, auto Fn>
-std::string ActivePaneStr(TKeySrc& vtl, TInitDatas&)
-{
-    return Fn(StateFor<Id>(vtl), ActiveWindowOf(vtl));
-}
-template <std::int32_t Id, auto Fn>
-std::string OtherPaneStr(TKeySrc& vtl, TInitDatas&)
-{
-    return Fn(StateFor<Id>(vtl), 3 - ActiveWindowOf(vtl));
 }
 template <std::int32_t Id, auto Fn>
 std::string PaneArrayStr(TKeySrc& vtl, TInitDatas& rec)
@@ -75,11 +54,19 @@ std::string PaneArrayStr(TKeySrc& vtl, TInitDatas& rec)
     if (rec.SkipMode) return {};
     return Fn(state, window);
 }
+
+template <std::int32_t Active, std::int32_t Other, std::int32_t Array, auto Fn>
+void RegisterPaneNum(TDispatchTables& t)
+{
+    if constexpr (Active != 0) t.SetSysNum(Active, FocusPaneValue<Active, false, Fn>);
+    if constexpr (Other != 0) t.SetSysNum(Other, FocusPaneValue<Other, true, Fn>);
+    if constexpr (Array != 0) t.SetSysNumArray(Array, PaneArrayNum<Array, Fn>);
+}
 template <std::int32_t Active, std::int32_t Other, std::int32_t Array, auto Fn>
 void RegisterPaneStr(TDispatchTables& t)
 {
-    if constexpr (Active != 0) t.SetSysStr(Active, ActivePaneStr<Active, Fn>);
-    if constexpr (Other != 0) t.SetSysStr(Other, OtherPaneStr<Other, Fn>);
+    if constexpr (Active != 0) t.SetSysStr(Active, FocusPaneValue<Active, false, Fn>);
+    if constexpr (Other != 0) t.SetSysStr(Other, FocusPaneValue<Other, true, Fn>);
     if constexpr (Array != 0) t.SetSysStrArray(Array, PaneArrayStr<Array, Fn>);
 }
 

@@ -12,15 +12,21 @@ namespace interpreter {
 namespace {
 
 
+// Values of the window or the records: Fn(state).
 template <std::int32_t Id, auto Fn>
-std::int64_t StateNum(TKeySrc& vtl, TInitDatas&)
+auto StateValue(TKeySrc& vtl, TInitDatas&)
 {
     return Fn(StateFor<Id>(vtl));
 }
 template <std::int32_t Id, auto Fn>
-std::string StateStr(TKeySrc& vtl, TInitDatas&)
+void RegisterNum(TDispatchTables& t)
 {
-    return Fn(StateFor<Id>(vtl));
+    t.SetSysNum(Id, StateValue<Id, Fn>);
+}
+template <std::int32_t Id, auto Fn>
+void RegisterStr(TDispatchTables& t)
+{
+    t.SetSysStr(Id, StateValue<Id, Fn>);
 }
 
 // --- the window ---------------------------------------------------------------
@@ -97,27 +103,27 @@ void Register(TDispatchTables& t)
 {
     t.SetSysNum(SysNumId("#_ACTIVEWINDOW"), ActiveWindow);
     t.SetSysNum(SysNumId("#_NOACTIVEWINDOW"), NoActiveWindow);
-    t.SetSysNum(SysNumId("#_WINDOWNUM"), StateNum<SysNumId("#_WINDOWNUM"), WindowNum>);
-    t.SetSysNum(SysNumId("#_WINSTATE"), StateNum<SysNumId("#_WINSTATE"), WinState>);
-    t.SetSysNum(SysNumId("#_CLIENT_W"), StateNum<SysNumId("#_CLIENT_W"), ClientW>);
-    t.SetSysNum(SysNumId("#_CLIENT_H"), StateNum<SysNumId("#_CLIENT_H"), ClientH>);
-    t.SetSysNum(SysNumId("#_SPLITTER_W"), StateNum<SysNumId("#_SPLITTER_W"), SplitterW>);
-    t.SetSysStr(SysStrId("$_WINDOWDIVMODE"), StateStr<SysStrId("$_WINDOWDIVMODE"), WindowDivMode>);
+    RegisterNum<SysNumId("#_WINDOWNUM"), WindowNum>(t);
+    RegisterNum<SysNumId("#_WINSTATE"), WinState>(t);
+    RegisterNum<SysNumId("#_CLIENT_W"), ClientW>(t);
+    RegisterNum<SysNumId("#_CLIENT_H"), ClientH>(t);
+    RegisterNum<SysNumId("#_SPLITTER_W"), SplitterW>(t);
+    RegisterStr<SysStrId("$_WINDOWDIVMODE"), WindowDivMode>(t);
 
     t.SetSysNum(SysNumId("#_OSMAJORVER"), OsNum<&OSVERSIONINFOA::dwMajorVersion>);
     t.SetSysNum(SysNumId("#_OSMINORVER"), OsNum<&OSVERSIONINFOA::dwMinorVersion>);
     t.SetSysNum(SysNumId("#_OSBUILD"), OsNum<&OSVERSIONINFOA::dwBuildNumber>);
     t.SetSysNum(SysNumId("#_OSPLATFORM"), OsNum<&OSVERSIONINFOA::dwPlatformId>);
     t.SetSysStr(SysStrId("$_OSADDINFO"), OsAddInfo);
-    t.SetSysNum(SysNumId("#_PARAMNUM"), StateNum<SysNumId("#_PARAMNUM"), ParamNum>);
+    RegisterNum<SysNumId("#_PARAMNUM"), ParamNum>(t);
     t.SetSysStrArray(SysStrArrayId("$_PARAMSTR"), ParamStr);
     t.SetSysStr(SysStrId("$_DATETIME"), DateTime);
 
-    t.SetSysNum(SysNumId("#_DENYSUSPEND"), StateNum<SysNumId("#_DENYSUSPEND"), DenySuspend>);
-    t.SetSysNum(SysNumId("#_EXITCODE"), StateNum<SysNumId("#_EXITCODE"), ExitCode>);
-    t.SetSysNum(SysNumId("#_NETERROR"), StateNum<SysNumId("#_NETERROR"), NetError>);
-    t.SetSysStr(SysStrId("$_NETERRORMSG"), StateStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>);
-    t.SetSysStr(SysStrId("$_NETERRORPROVIDER"), StateStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>);
+    RegisterNum<SysNumId("#_DENYSUSPEND"), DenySuspend>(t);
+    RegisterNum<SysNumId("#_EXITCODE"), ExitCode>(t);
+    RegisterNum<SysNumId("#_NETERROR"), NetError>(t);
+    RegisterStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>(t);
+    RegisterStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>(t);
 }
 
 const TBuiltinFamilyRegistration family(Register);

@@ -105,15 +105,14 @@ std::map<std::string, std::string> ParseReads(const std::string& bytes)
     return m;
 }
 
-BOOL CALLBACK FindForm(HWND h, LPARAM p)
+HWND FormOf(DWORD pid)
 {
-    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (pid == found->first && std::string(cls) == "TVELKForm") found->second = h;
-    return TRUE;
+    for (HWND h = nullptr; (h = FindWindowExA(nullptr, h, "TVELKForm", nullptr)) != nullptr;) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        if (owner == pid) return h;
+    }
+    return nullptr;
 }
 
 std::string ShortPath(const std::string& path)
@@ -182,16 +181,15 @@ TEST(VelkSystemVariables, AProgramReadsEveryOneInAKnownState)
     ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, tmp.Path().c_str(), &si, &pi));
     for (DWORD end = GetTickCount() + 30000; GetTickCount() < end && !PathExists(out);) Sleep(50);
     Sleep(200);
-    std::pair<DWORD, HWND> form{pi.dwProcessId, nullptr};
-    EnumWindows(FindForm, reinterpret_cast<LPARAM>(&form));
+    const HWND form = FormOf(pi.dwProcessId);
     RECT client{};
-    if (form.second) GetClientRect(form.second, &client);
-    if (form.second) PostMessageA(form.second, WM_CLOSE, 0, 0);
+    if (form) GetClientRect(form, &client);
+    if (form) PostMessageA(form, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     ASSERT_TRUE(PathExists(out)) << "#INIT wrote nothing";
-    ASSERT_NE(form.second, nullptr);
+    ASSERT_NE(form, nullptr);
 
     std::map<std::string, std::string> got = ParseReads(ReadBytes(out));
     for (const TRead& r : EveryRead()) EXPECT_EQ(got.count(r.name), 1u) << r.name << " was not read";
