@@ -114,16 +114,23 @@ std::int64_t DriveUsed(TVtlState& s, int w)
 
 // --- the panel ----------------------------------------------------------------
 
-std::int64_t WinMode(TVtlState& s, int w)
+// A view over the panel tells first, then an archive the list shows.
+std::int64_t WinMode(TKeySrc& vtl, TVtlState& s, int w)
 {
-    if (const int view = s.PanelView(w)) return view;
+    if (const int view = vtl.Host().Window().PanelMode(w)) return view;
     return s.PaneState(w).ArcType() != 0 ? 2 : 0;
 }
 
-template <std::int32_t Id, int Window, auto Fn>
-std::int64_t WindowNum(TKeySrc& vtl, TInitDatas&)
+template <std::int32_t Id, int Window>
+std::int64_t WindowMode(TKeySrc& vtl, TInitDatas&)
 {
-    return Fn(StateFor<Id>(vtl), Window);
+    return WinMode(vtl, StateFor<Id>(vtl), Window);
+}
+
+std::int64_t WindowModeArray(TKeySrc& vtl, TInitDatas& rec)
+{
+    TVtlState& state = StateFor<SysNumArrayId("#_WINMODE")>(vtl);
+    return WinMode(vtl, state, vtl.ReadSysArrayWindow(rec));
 }
 
 std::int64_t ArcType(TVtlState& s, int w) { return s.PaneState(w).ArcType(); }
@@ -195,9 +202,9 @@ void Register(TDispatchTables& t)
     RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVESIZE"), DriveSize<true>>(t);
     RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVEFREE"), DriveFree<true>>(t);
     RegisterPaneNum<0, 0, SysNumArrayId("#_DRIVEUSED"), DriveUsed<true>>(t);
-    RegisterPaneNum<0, 0, SysNumArrayId("#_WINMODE"), WinMode>(t);
-    t.SetSysNum(SysNumId("#_WIN1MODE"), WindowNum<SysNumId("#_WIN1MODE"), 1, WinMode>);
-    t.SetSysNum(SysNumId("#_WIN2MODE"), WindowNum<SysNumId("#_WIN2MODE"), 2, WinMode>);
+    t.SetSysNumArray(SysNumArrayId("#_WINMODE"), WindowModeArray);
+    t.SetSysNum(SysNumId("#_WIN1MODE"), WindowMode<SysNumId("#_WIN1MODE"), 1>);
+    t.SetSysNum(SysNumId("#_WIN2MODE"), WindowMode<SysNumId("#_WIN2MODE"), 2>);
     RegisterPaneNum<0, 0, SysNumArrayId("#_ARCTYPE"), ArcType>(t);
     RegisterPaneNum<0, 0, SysNumArrayId("#_ATTRCOLORMODE"), AttrColorMode>(t);
     RegisterPaneNum<0, 0, SysNumArrayId("#_NODIVDIREXT"), NoDivDirExt>(t);

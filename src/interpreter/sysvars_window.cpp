@@ -1,7 +1,7 @@
 // System variables of the main window, the system and the records other
 // parts keep: layout and state of the window, the system's version, the
-// command line, the clock, suspension, the last exit code and network
-// error.
+// command line, the clock, suspension and the last network error (the
+// last exit code is the program builtins').
 #include <windows.h>
 
 #include "interpreter/sysvars.h"
@@ -94,7 +94,6 @@ std::string DateTime(TKeySrc&, TInitDatas&)
 // --- records of other parts ---------------------------------------------------
 
 std::int64_t DenySuspend(TVtlState& s) { return s.DenySuspend() ? 1 : 0; }
-std::int64_t ExitCode(TVtlState& s) { return s.LastExitCode(); }
 std::int64_t NetError(TVtlState& s) { return s.LastNetError().code; }
 std::string NetErrorMsg(TVtlState& s) { return s.LastNetError().message; }
 std::string NetErrorProvider(TVtlState& s) { return s.LastNetError().provider; }
@@ -120,7 +119,6 @@ void Register(TDispatchTables& t)
     t.SetSysStr(SysStrId("$_DATETIME"), DateTime);
 
     RegisterNum<SysNumId("#_DENYSUSPEND"), DenySuspend>(t);
-    RegisterNum<SysNumId("#_EXITCODE"), ExitCode>(t);
     RegisterNum<SysNumId("#_NETERROR"), NetError>(t);
     RegisterStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>(t);
     RegisterStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>(t);

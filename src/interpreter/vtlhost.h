@@ -203,6 +203,14 @@ public:
     // The main window's handle (an HWND), owner of what libraries show
     // while a builtin calls them; nullptr when there is no window.
     virtual void* MainWindowHandle() { return nullptr; }
+    // What the panel of window 1 or 2 shows: 0 its list, 1 a picture, 3 the
+    // read-only text view (4 an editable one); an archive listed in the
+    // list is the pane's to tell.
+    virtual int PanelMode(int window)
+    {
+        (void)window;
+        return 0;
+    }
 };
 
 // The panes as builtins reach them: window 1 is the left or upper pane,
@@ -311,10 +319,84 @@ public:
     virtual void SetProtectDustBox(bool on) = 0;
 };
 
+// Starting programs, the desktop mascot's host and the end of the logon,
+// as the builtins reach them (the main window's services).
+class TVtlServices {
+public:
+    virtual ~TVtlServices() = default;
+    // Show modes: 0 minimised, 2 maximised, anything else normal. Wait
+    // modes: -1 until the end (pumping; the exit code is kept for
+    // ExitCode()), 1 until the program is idle for input (5,000 ms at
+    // most), others not at all. 0 or the system's error number.
+    virtual unsigned long Execute(const std::string& commandLine, const std::string& directory, int showMode,
+                                  int waitMode) = 0;
+    // Through the shell: verb "open" or "runas".
+    virtual unsigned long ShellOpen(const std::string& verb, const std::string& commandLine,
+                                    const std::string& directory, int showMode, int waitMode) = 0;
+    // The exit code of the last program waited for; 259 when none was read.
+    virtual std::int64_t ExitCode() = 0;
+    // The command-line dialog with the execution history: true on OK with a
+    // text, then the text, the show mode (0 minimised, 1 normal, 2
+    // maximised) and the association box.
+    virtual bool InputCommandLine(const std::string& message, std::string& text, int& showMode,
+                                  bool& viaAssociation) = 0;
+    // A SEND to the local host (which is skipped when it is not running);
+    // the client's result and text afterwards, whether or not it went out.
+    virtual void SSTPSend(const std::string& script, int optionBits, bool wait, std::int64_t& result,
+                          std::string& text) = 0;
+    // The confirmed requests (0 log off, 1 shut down, 2 reboot, 9 power
+    // off, 66 quick reboot): true when the run must end (the request was
+    // issued; the main window closes itself when the request needs it).
+    virtual bool EndLogonAsked(int code) = 0;
+    // The direct request: its answer, and endRun when the run must end.
+    virtual int EndLogonDirect(int operation, int forceMode, bool& endRun) = 0;
+    // 0 (the system is suspended) or the system's error number.
+    virtual unsigned long SuspendSystem(int hibernate, int force, int disableWakeEvents) = 0;
+    // 0 or the system's last error of the step that failed.
+    virtual unsigned long LockStation() = 0;
+    virtual unsigned long LogonAs(const std::string& user, const std::string& domain,
+                                  const std::string& password) = 0;
+    virtual unsigned long RevertLogon() = 0;
+};
+
+// The picture each pane can show over its list, decoded natively or by
+// the picture plug-ins, as the image builtins reach it (window 1 or 2; the
+// builtins check the number). Results are the picture-mode codes: 0, or
+// the failure's code (1 cannot open, 16 not a picture, 29 to 31 plug-in
+// failures, 32 no archive plug-in...).
+class TVtlGraphics {
+public:
+    virtual ~TVtlGraphics() = default;
+    // Shows the file's picture in the window's panel, the text view hidden.
+    virtual int LoadGraphic(int window, const std::string& path) = 0;
+    // A member of an archive read through the archive plug-ins.
+    virtual int LoadPackGraphic(int window, const std::string& archive, const std::string& member) = 0;
+    // The archive's member names, one per line (CR LF between them).
+    virtual int ListPackGraphics(const std::string& archive, std::string& names) = 0;
+    // Hides the picture and gives the list back.
+    virtual void CloseGraphic(int window) = 0;
+    // The comma-separated masks by which import (pack: archive) plug-ins
+    // are searched; setting is refused (false) while plug-ins are kept
+    // loaded and have been searched already.
+    virtual std::string PluginMasks(bool pack) = 0;
+    virtual bool SetPluginMasks(bool pack, const std::string& masks) = 0;
+    // The picture mode 0..4; another mode is refused (false).
+    virtual int PictureMode(int window) = 0;
+    virtual bool SetPictureMode(int window, int mode) = 0;
+    // Scrolls as a key would: an arrow by a line, or a page.
+    enum class TScroll { Up, Down, Left, Right };
+    virtual void ScrollPicture(int window, TScroll direction, bool page) = 0;
+    // 0, -1 when the clipboard holds no picture, -10 when it cannot be
+    // opened.
+    virtual int PictureFromClipboard(int window) = 0;
+    virtual int PictureToClipboard(int window) = 0;
+};
+
 // What the system variables read beyond the pane model: how each pane is
 // shown, the main window's layout, the command line, drive sizes, and the
 // records other parts of the program keep (suspension refusal, the last
-// waited-for program's exit code, the last network error).
+// network error). The panel's view and the last exit code are read from
+// TVtlWindow and TVtlServices.
 struct TVtlNetError {
     std::int64_t code = 0;
     std::string message, provider;
@@ -326,13 +408,6 @@ public:
 
     // --- pane w (1 or 2; the variables check the number)
     virtual TPaneState& PaneState(int window) = 0;
-    // What the panel shows in place of its list: 0 the list, 1 a picture,
-    // 3 a read-only text view, 4 an editable text view.
-    virtual int PanelView(int window)
-    {
-        (void)window;
-        return 0;
-    }
     virtual bool AttrColorEnabled(int window) = 0;
     // The text of the first section of the pane's header.
     virtual std::string HeaderText(int window) = 0;
@@ -362,8 +437,6 @@ public:
 
     // --- records kept by other parts (their defaults until they are wired)
     virtual bool DenySuspend() { return false; }
-    // 259 when no exit code is available.
-    virtual std::int64_t LastExitCode() { return 259; }
     virtual TVtlNetError LastNetError() { return {}; }
 };
 
@@ -395,6 +468,12 @@ public:
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
     virtual TVtlFileOps& FileOps() = 0;
+    // Programs, SSTP and the end of the logon; none until the main window
+    // provides them (their builtins are undefined then).
+    virtual TVtlServices* Services() { return nullptr; }
+    // The panes' pictures; none until the main window provides them (the
+    // image builtins are undefined then).
+    virtual TVtlGraphics* Graphics() { return nullptr; }
 
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).

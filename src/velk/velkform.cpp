@@ -81,6 +81,11 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     // 4: settings.
     cfg_.Load();
     dialogs_->ButtonStyle = cfg_.BUTTONCHAR;
+    // Programs, SSTP and the end of the logon (builtins through Services()).
+    services_ = std::make_unique<TServicesPart>(
+        TServicesContext{Handle(), cfg_.BUTTONCHAR, &histories_, [this] { ProcessMessages(); },
+                         [this] { PostMessageA(Handle(), WM_CLOSE, 0, 0); }},
+        RealExecSystem(), RealShutdownSystem(), RealLogonSystem());
     // 5, 6, 7: file information bars, fonts, pane data.
     fileInfo_ = cfg_.SHOWFILEINFO;
     SBPanel.SetVisible(fileInfo_);
@@ -117,7 +122,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.mainWindow = Handle();
         hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
         hooks.focused = [this, n] { return n == focused_; };
-        hooks.viewContains = [](POINT) { return false; };
+        hooks.viewContains = [this, n](POINT p) { return views_ && views_->ViewContains(n, p); };
         hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
         hooks.startIncrementalSearch = [](const std::string&) { return false; };
         hooks.archiveLibraryReady = [](int) { return false; };
@@ -165,6 +170,11 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     RegisterDrops();
     Application().OnMessage = [this](MSG& msg) { return InputHook(msg); };
     spis_ = std::make_unique<TSPIs>();
+    // The panels' text and picture views.
+    views_ = std::make_unique<TViewPanels>(Panel1, FBox1, Panel2, FBox2, *spis_, Handle(),
+                                           TViewPanelSettings{cfg_.UseSPI, cfg_.UsePackSPI, cfg_.AlwaysSPILoaded},
+                                           [this] { return focused_; });
+    views_->onFocus = [this](int n) { PaneFocused(n); };
     // 19: the ZIP library when the settings keep it loaded.
     zipLoadedAtStart_ = cfg_.AlwaysZIP32Loaded;
     LoadInfoZip32AtStart(cfg_.AlwaysZIP32Loaded);
@@ -179,6 +189,7 @@ TVELKForm::~TVELKForm()
     Timer.SetEnabled(false);
     NetTimer.SetEnabled(false);
     MsgTimer.SetEnabled(false);
+    views_.reset();
     spis_.reset();
     // The watchers are stopped and joined before the panes go.
     for (auto& d : dirs_) d.reset();
@@ -358,6 +369,7 @@ void TVELKForm::SetShowFreeSize(bool on)
 void TVELKForm::FocusPane(int n)
 {
     if (n == 2 && !divided_ && focused_ != 2) return;
+    if (views_ && views_->FocusView(n)) return;  // a text view or picture over the list
     PaneBox(n).SetFocus();
 }
 
@@ -468,7 +480,8 @@ void TVELKForm::RepaintHeaders()
 
 bool TVELKForm::PaneListing(int n) const
 {
-    return n == 1 ? Panel1.Visible() : Panel2.Visible();
+    // A text view or picture over the list (views_) waits like a hidden pane.
+    return (n == 1 ? Panel1.Visible() : Panel2.Visible()) && (!views_ || views_->PanelMode(n) == 0);
 }
 
 bool TVELKForm::RunActive() const
@@ -557,7 +570,7 @@ bool TVELKForm::ReadStopRequest()
 
 void TVELKForm::UnloadImagePlugins()
 {
-    if (spis_ && !cfg_.AlwaysSPILoaded) spis_->Clear();
+    if (views_) views_->ReleasePlugins();
 }
 
 void TVELKForm::UnloadArchiverLibrary(int) {}

@@ -13,7 +13,9 @@
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/servicespart.h"
 #include "mainwindow/statusmessage.h"
+#include "mainwindow/viewpanels.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
@@ -82,6 +84,11 @@ public:
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
     TVtlHistories& Histories() override { return histories_; }
+    TVtlServices* Services() override { return services_.get(); }
+    // The panels' text and picture views (views_).
+    TVtlTextViews* TextViews() override { return views_ ? &views_->TextViews() : nullptr; }
+    TVtlGraphics* Graphics() override { return views_.get(); }
+    TViewPanels* Views() { return views_.get(); }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
@@ -107,6 +114,7 @@ private:
     }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
+    int PanelMode(int window) override { return views_ ? views_->PanelMode(window) : 0; }
     // TLifecycleHost
     void PostFirstShow() override;
     void BeginRun() override { runActive_ = true; }
@@ -173,10 +181,14 @@ private:
     int instance_ = 0;
     std::unique_ptr<interpreter::TKeySrc> vtl_;
     std::unique_ptr<TSPIs> spis_;
+    // The panels' text and picture views; they load pictures through spis_.
+    std::unique_ptr<TViewPanels> views_;
     // The program's own dialogs and the file operations with their one
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // Programs, SSTP and the end of the logon.
+    std::unique_ptr<TServicesPart> services_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;

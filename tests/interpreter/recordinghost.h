@@ -55,7 +55,6 @@ class TRecordedState : public TVtlState {
 public:
     TRecordedState(TPaneState& pane1, TPaneState& pane2) : panes_{&pane1, &pane2} {}
 
-    int panelView[2] = {0, 0};
     bool attrColor[2] = {false, false};
     std::string header[2] = {"NTFS", "NTFS"};
     // Panel sizes; a hidden panel has none.
@@ -72,11 +71,9 @@ public:
     };
     std::vector<TSpace> volumes;
     bool denySuspend = false;
-    std::int64_t exitCode = 259;
     TVtlNetError netError;
 
     TPaneState& PaneState(int window) override { return *panes_[window == 2 ? 1 : 0]; }
-    int PanelView(int window) override { return panelView[window - 1]; }
     bool AttrColorEnabled(int window) override { return attrColor[window - 1]; }
     std::string HeaderText(int window) override { return header[window - 1]; }
     bool PanelSize(int window, int& width, int& height) override
@@ -104,7 +101,6 @@ public:
         return false;
     }
     bool DenySuspend() override { return denySuspend; }
-    std::int64_t LastExitCode() override { return exitCode; }
     TVtlNetError LastNetError() override { return netError; }
 
 private:
@@ -249,10 +245,16 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // Programs, SSTP and the end of the logon, when a test provides them.
+    TVtlServices* services = nullptr;
+    TVtlServices* Services() override { return services; }
     // What the system variables read; a test may take it away (nullptr).
     TRecordedState state{pane1, pane2};
     TVtlState* stateShown = &state;
     TVtlState* State() override { return stateShown; }
+    // What each panel shows over its list (0 the list, 1 a picture...).
+    int panelModes[2] = {0, 0};
+    int PanelMode(int window) override { return panelModes[window == 2 ? 1 : 0]; }
 
 private:
     void Record(const std::string& line);

@@ -262,7 +262,7 @@ TEST_F(SystemVariables, DirectoriesOfEachPane)
     EXPECT_EQ(NumOf(SysNumArr("#_WINMODE", {Num(2)})), 2);
     EXPECT_EQ(NumOf(SysNum("#_WIN2MODE")), 2);
     // A view over the panel tells before the archive.
-    host.state.panelView[1] = 3;
+    host.panelModes[1] = 3;
     EXPECT_EQ(NumOf(SysNum("#_WIN2MODE")), 3);
     EXPECT_EQ(NumOf(SysNum("#_WIN1MODE")), 0);
 }
@@ -294,13 +294,12 @@ TEST_F(SystemVariables, CommandLineClockAndOtherRecords)
 {
     EXPECT_EQ(NumOf(SysNum("#_PARAMNUM")), 2);
     EXPECT_EQ(StrOf(SysStrArr("$_PARAMSTR", {Num(2)})), "日本語の引数");
+    // Without the services no program has been waited for.
     EXPECT_EQ(NumOf(SysNum("#_EXITCODE")), 259);
     EXPECT_EQ(NumOf(SysNum("#_DENYSUSPEND")), 0);
     host.state.denySuspend = true;
-    host.state.exitCode = 3;
     host.state.netError = {1222, "ネットワークがありません", "Microsoft Windows Network"};
     EXPECT_EQ(NumOf(SysNum("#_DENYSUSPEND")), 1);
-    EXPECT_EQ(NumOf(SysNum("#_EXITCODE")), 3);
     EXPECT_EQ(NumOf(SysNum("#_NETERROR")), 1222);
     EXPECT_EQ(StrOf(SysStr("$_NETERRORMSG")), "ネットワークがありません");
     EXPECT_EQ(StrOf(SysStr("$_NETERRORPROVIDER")), "Microsoft Windows Network");
