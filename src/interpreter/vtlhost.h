@@ -392,6 +392,39 @@ public:
     virtual int PictureToClipboard(int window) = 0;
 };
 
+// The panes as the interactive file builtins (CopyEx, RenameEx, AttrEx...)
+// see them, and the forms and shell operations those builtins open; the
+// main window gives it, and without it they are undefined.
+struct TVtlPaneFacts {
+    // A listed directory: not the drive list, a server's shares or an
+    // archive.
+    bool listing = false;
+    bool shown = true;       // the pane is on screen (both are when divided)
+    std::string dir;         // with its trailing "\"
+    std::string fileSystem;  // as the pane header shows it: "NTFS", "FAT", "VFAT", ...
+};
+
+struct TAttrDateOpt;
+
+class TVtlFileForms {
+public:
+    virtual ~TVtlFileForms() = default;
+    virtual TVtlPaneFacts PaneFacts(int window) = 0;
+    // The simple (one name after another) or regular-expression rename
+    // dialog over names of dir; the pane is not refreshed here.
+    virtual void RenameNames(const std::vector<std::string>& names, const std::string& dir, bool shortNamesOnly,
+                             int limit, int buttonStyle, bool regularExpression) = 0;
+    // The attribute and timestamp dialog over entries of a volume of that
+    // file system; true on OK with the choice.
+    virtual bool AskAttrDate(const std::vector<TFileInfo>& entries, const std::string& fileSystem, int buttonStyle,
+                             TAttrDateOpt& choice) = 0;
+    // The shell's own operation with undo (FO_DELETE to the recycle bin,
+    // FO_RENAME of one path to another): the system's error code or 0.
+    virtual int ShellOperation(unsigned func, const std::vector<std::string>& paths, const std::string& to) = 0;
+    // A volume label changed: the pane headers read theirs again.
+    virtual void VolumeLabelChanged() = 0;
+};
+
 // What the system variables read beyond the pane model: how each pane is
 // shown, the main window's layout, the command line, drive sizes, and the
 // records other parts of the program keep (suspension refusal, the last
@@ -474,6 +507,9 @@ public:
     // The panes' pictures; none until the main window provides them (the
     // image builtins are undefined then).
     virtual TVtlGraphics* Graphics() { return nullptr; }
+    // The interactive file builtins' panes and forms; none until the main
+    // window provides them.
+    virtual TVtlFileForms* FileForms() { return nullptr; }
 
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).

@@ -71,6 +71,14 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     dialogs_ = std::make_unique<TStdDialogs>(Handle());
     dialogs_->ProgramVersion = ProgramVersionText();
     fileOps_ = std::make_unique<TFileOpsPart>(Handle());
+    // The file builtins' forms and the drops: a drop waits for the window
+    // to be shown and for no program to run.
+    fileTasks_ = std::make_unique<TFileTasksPart>(TFileTasksHooks{
+        Handle(), [this](int n) -> TPaneState& { return PaneState(n); },
+        [this](int n) { return n == focused_ || divided_; },
+        [this] { return RunActive() || !IsWindowVisible(Handle()); }, [this] { RepaintHeaders(); }, fileOps_.get()});
+    for (int n = 1; n <= 2; ++n)
+        PaneBox(n).OnOldDropFiles = [this, n](HDROP drop) { fileTasks_->Dropped(n, drop, GetKeyState(VK_SHIFT) < 0); };
     // 2, 3: version text; the icon is the window class's own.
     version_ = ProgramVersionText();
     SetText("Velkano version " + version_);
@@ -86,6 +94,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         TServicesContext{Handle(), cfg_.BUTTONCHAR, &histories_, [this] { ProcessMessages(); },
                          [this] { PostMessageA(Handle(), WM_CLOSE, 0, 0); }},
         RealExecSystem(), RealShutdownSystem(), RealLogonSystem());
+    ApplyFileOpSettings(cfg_, *fileOps_);
     // 5, 6, 7: file information bars, fonts, pane data.
     fileInfo_ = cfg_.SHOWFILEINFO;
     SBPanel.SetVisible(fileInfo_);

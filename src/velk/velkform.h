@@ -12,6 +12,7 @@
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
 #include "mainwindow/configmng.h"
+#include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
 #include "mainwindow/servicespart.h"
 #include "mainwindow/statusmessage.h"
@@ -83,6 +84,8 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    // The interactive file builtins' forms and the panes' dropped files.
+    TVtlFileForms* FileForms() override { return fileTasks_.get(); }
     TVtlHistories& Histories() override { return histories_; }
     TVtlServices* Services() override { return services_.get(); }
     // The panels' text and picture views (views_).
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<TFileOpsPart> fileOps_;
     // Programs, SSTP and the end of the logon.
     std::unique_ptr<TServicesPart> services_;
+    std::unique_ptr<TFileTasksPart> fileTasks_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;

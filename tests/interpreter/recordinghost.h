@@ -29,6 +29,8 @@ public:
     TFileOpShared shared;
     TFileOpSettings settings;
     bool protectDustBox = true;
+    // The options of the last operation handed over.
+    TFileOpOpt lastOpt;
 
     void CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle, bool startAtOnce,
                    const TFileOpOpt& opt) override;
@@ -248,6 +250,9 @@ public:
     // Programs, SSTP and the end of the logon, when a test provides them.
     TVtlServices* services = nullptr;
     TVtlServices* Services() override { return services; }
+    // The interactive file builtins' panes and forms, when a test gives them.
+    TVtlFileForms* fileForms = nullptr;
+    TVtlFileForms* FileForms() override { return fileForms; }
     // What the system variables read; a test may take it away (nullptr).
     TRecordedState state{pane1, pane2};
     TVtlState* stateShown = &state;
