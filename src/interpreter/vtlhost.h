@@ -35,6 +35,7 @@ struct TFileOpShared;
 struct TFileOpSettings;
 class TPaneControl;
 class TPaneState;
+struct TPaneColors;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -425,6 +426,64 @@ public:
     virtual void VolumeLabelChanged() = 0;
 };
 
+// The main window's arrangement, fonts and message area, and the panes'
+// display settings, as the window and display builtins reach them
+// (window 1 or 2: the builtins check the number).
+struct TVtlBounds {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class TVtlLayout {
+public:
+    virtual ~TVtlLayout() = default;
+    // --- panes shown, division, focus, splitter
+    virtual bool Divided() = 0;
+    virtual void SetDivided(bool on) = 0;
+    virtual bool SideBySide() = 0;
+    virtual void SetSideBySide(bool on) = 0;
+    virtual void FocusOtherPane() = 0;
+    virtual void MoveSplitter(int pixels) = 0;
+
+    // --- the main window: 1 normal, 0 minimised, 2 maximised, -1 other
+    virtual int WindowState() = 0;
+    virtual void SetWindowState(int state) = 0;
+    // The whole program to the task bar.
+    virtual void MinimiseApplication() = 0;
+    virtual TVtlBounds Bounds() = 0;
+    virtual void SetBounds(const TVtlBounds& bounds) = 0;
+    // The window's (panes and headers) and the status bars' fonts.
+    virtual TVtlFont WindowFont() = 0;
+    virtual void SetWindowFont(const TVtlFont& font) = 0;
+    virtual TVtlFont InfoFont() = 0;
+    virtual void SetInfoFont(const TVtlFont& font) = 0;
+    virtual bool ShowFreeSize() = 0;
+    virtual void SetShowFreeSize(bool on) = 0;
+    virtual bool ShowFileInfo() = 0;
+    virtual void SetShowFileInfo(bool on) = 0;
+    // The key-assign file named at start-up.
+    virtual std::string StartKeyFile() = 0;
+    // Posts the window its close request: it closes once the run is over.
+    virtual void PostClose() = 0;
+    // The mask input ("マスクを入力してください") over the history; true
+    // on OK with a mask that is not empty.
+    virtual bool AskMask(const std::string& history, std::string& mask) = 0;
+
+    // --- the message area (alignment 0 left, 1 right, 2 centre); the
+    // standing text (the one a timed message gives back) or the shown one
+    virtual void TinyMessage(bool shown, std::string& text, int& alignment) = 0;
+    // 0, or 1 (nothing changed) for another alignment.
+    virtual int ShowTinyMessage(const std::string& text, int alignment) = 0;
+    virtual int ShowTimedTinyMessage(const std::string& text, int alignment, int ms) = 0;
+
+    // --- the panes' display settings
+    virtual TPaneState& PaneSettings(int window) = 0;
+    // The colour rules; repainted by RepaintPane.
+    virtual TPaneColors& PaneColors(int window) = 0;
+    virtual void RepaintPane(int window) = 0;
+    virtual bool SingleColumn(int window) = 0;
+    virtual void SetSingleColumn(int window, bool on) = 0;
+};
+
 // What the system variables read beyond the pane model: how each pane is
 // shown, the main window's layout, the command line, drive sizes, and the
 // records other parts of the program keep (suspension refusal, the last
@@ -511,6 +570,9 @@ public:
     // window provides them.
     virtual TVtlFileForms* FileForms() { return nullptr; }
 
+    // The window's layout and the panes' display settings; none until the
+    // main window provides them (their builtins are undefined then).
+    virtual TVtlLayout* Layout() { return nullptr; }
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).
     virtual TVtlState* State() { return nullptr; }

@@ -22,6 +22,7 @@
 #include "panes/panedirectory.h"
 #include "panes/panestate.h"
 #include "panes/unclistbox.h"
+#include "velk/layoutpart.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 // The system variables' view of this window.
@@ -86,6 +87,8 @@ public:
     TVtlFileOps& FileOps() override { return *fileOps_; }
     // The interactive file builtins' forms and the panes' dropped files.
     TVtlFileForms* FileForms() override { return fileTasks_.get(); }
+    // The window and display builtins' part (layoutpart.cpp).
+    TVtlLayout* Layout() override { return layout_.get(); }
     TVtlHistories& Histories() override { return histories_; }
     TVtlServices* Services() override { return services_.get(); }
     // The panels' text and picture views (views_).
@@ -194,6 +197,10 @@ private:
     std::unique_ptr<TServicesPart> services_;
     std::unique_ptr<TFileTasksPart> fileTasks_;
     TMainLifecycle life_{*this};
+    // The window and display builtins' part, which reads and changes the
+    // settings, fonts and message area here.
+    friend class TLayoutPart;
+    std::unique_ptr<TLayoutPart> layout_ = std::make_unique<TLayoutPart>(*this);
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
     int focused_ = 1;

@@ -253,6 +253,10 @@ public:
     // The interactive file builtins' panes and forms, when a test gives them.
     TVtlFileForms* fileForms = nullptr;
     TVtlFileForms* FileForms() override { return fileForms; }
+    // The window's layout and the panes' display settings, when a test
+    // provides them.
+    TVtlLayout* layout = nullptr;
+    TVtlLayout* Layout() override { return layout; }
     // What the system variables read; a test may take it away (nullptr).
     TRecordedState state{pane1, pane2};
     TVtlState* stateShown = &state;
