@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "benchutil.h"
+#include "keypress.h"
 #include "largefolder.h"
 #include "panes/dirreader.h"
 #include "panes/panestate.h"
@@ -26,13 +27,17 @@ struct TStart {
 
 BOOL CALLBACK FindForm(HWND h, LPARAM p)
 {
-    auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char cls[32] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (pid == found->first && !std::strcmp(cls, "TVELKForm")) found->second = h;
-    return TRUE;
+    try {
+        auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        char cls[32] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (pid == found->first && !std::strcmp(cls, "TVELKForm")) found->second = h;
+        return TRUE;
+    } catch (...) {
+        return FALSE;  // no exception crosses the system's enumeration
+    }
 }
 
 // Starts VELK, waits until it has shown and painted its window and waits
@@ -72,10 +77,17 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    int runs = 5, files = 100000;
+    int runs = 5, files = 100000, presses = 1000;
+    bool keysOnly = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--keys-only")) keysOnly = true;
+        if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) presses = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
+    }
+    if (keysOnly) {
+        KeyPressBench(presses, files);
+        return 0;
     }
     const std::string big = PrepareLargeFolder(files);
     TTempDir tmp;
@@ -127,5 +139,6 @@ int main(int argc, char** argv)
     emptySets.push_back(static_cast<double>(RunVelk(exe, common + "/DIR1=" + tmp.File("empty"), tmp.Path()).workingSet));
     std::printf("Working set: two panes of %d entries %.1f MB; one empty pane %.1f MB\n", files,
                 Median(sets) / 1048576.0, emptySets[0] / 1048576.0);
+    KeyPressBench(presses, files);
     return 0;
 }

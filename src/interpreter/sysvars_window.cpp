@@ -93,7 +93,12 @@ std::string DateTime(TKeySrc&, TInitDatas&)
 
 // --- records of other parts ---------------------------------------------------
 
-std::int64_t DenySuspend(TVtlState& s) { return s.DenySuspend() ? 1 : 0; }
+// 0 while the main window has no suspend-query switch.
+std::int64_t DenySuspend(TKeySrc& vtl, TInitDatas&)
+{
+    const TVtlSuspend* suspend = vtl.Host().Suspend();
+    return suspend && suspend->DenySuspend() ? 1 : 0;
+}
 std::int64_t NetError(TVtlState& s) { return s.LastNetError().code; }
 std::string NetErrorMsg(TVtlState& s) { return s.LastNetError().message; }
 std::string NetErrorProvider(TVtlState& s) { return s.LastNetError().provider; }
@@ -118,7 +123,7 @@ void Register(TDispatchTables& t)
     t.SetSysStrArray(SysStrArrayId("$_PARAMSTR"), ParamStr);
     t.SetSysStr(SysStrId("$_DATETIME"), DateTime);
 
-    RegisterNum<SysNumId("#_DENYSUSPEND"), DenySuspend>(t);
+    t.SetSysNum(SysNumId("#_DENYSUSPEND"), DenySuspend);
     RegisterNum<SysNumId("#_NETERROR"), NetError>(t);
     RegisterStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>(t);
     RegisterStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>(t);

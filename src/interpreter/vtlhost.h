@@ -484,11 +484,20 @@ public:
     virtual void SetSingleColumn(int window, bool on) = 0;
 };
 
+// The main window's answer to the system's suspend queries: refused while
+// set; otherwise a running program is asked to stop before suspending.
+class TVtlSuspend {
+public:
+    virtual ~TVtlSuspend() = default;
+    virtual bool DenySuspend() const = 0;
+    virtual void SetDenySuspend(bool on) = 0;
+};
+
 // What the system variables read beyond the pane model: how each pane is
 // shown, the main window's layout, the command line, drive sizes, and the
-// records other parts of the program keep (suspension refusal, the last
-// network error). The panel's view and the last exit code are read from
-// TVtlWindow and TVtlServices.
+// last network error. The panel's view, the last exit code and the
+// suspension refusal are read from TVtlWindow, TVtlServices and
+// TVtlSuspend.
 struct TVtlNetError {
     std::int64_t code = 0;
     std::string message, provider;
@@ -527,8 +536,7 @@ public:
     // they cannot be read.
     virtual bool DriveSpace(const std::string& root, std::uint64_t& total, std::uint64_t& free) = 0;
 
-    // --- records kept by other parts (their defaults until they are wired)
-    virtual bool DenySuspend() { return false; }
+    // --- the last network error (none until the network builtins keep it)
     virtual TVtlNetError LastNetError() { return {}; }
 };
 
@@ -573,6 +581,8 @@ public:
     // The window's layout and the panes' display settings; none until the
     // main window provides them (their builtins are undefined then).
     virtual TVtlLayout* Layout() { return nullptr; }
+    // The suspend-query switch; none until the main window provides it.
+    virtual TVtlSuspend* Suspend() { return nullptr; }
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).
     virtual TVtlState* State() { return nullptr; }

@@ -133,7 +133,9 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.focused = [this, n] { return n == focused_; };
         hooks.viewContains = [this, n](POINT p) { return views_ && views_->ViewContains(n, p); };
         hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
-        hooks.startIncrementalSearch = [](const std::string&) { return false; };
+        hooks.startIncrementalSearch = [this](const std::string& text) {
+            return input_ && input_->StartIncrementalSearch(text);
+        };
         hooks.archiveLibraryReady = [](int) { return false; };
         controls_[n - 1] = std::make_unique<TPaneControlImpl>(*dirs_[n - 1], n, &PaneBox(n), std::move(hooks));
     }
@@ -177,6 +179,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     vtl_->LoadKeyFile(cfg_.KEYDEFINEFILE);
     // 18: drops, the input hook, the picture plug-in manager.
     RegisterDrops();
+    input_ = std::make_unique<TInputPart>(*this);
     Application().OnMessage = [this](MSG& msg) { return InputHook(msg); };
     spis_ = std::make_unique<TSPIs>();
     // The panels' text and picture views.
@@ -249,6 +252,7 @@ void TVELKForm::CreateControls()
             Splitter.MinSize = 1;
             Splitter.OnMoved = [this] {
                 for (int k = 1; k <= 2; ++k) PaneBox(k).MakeCursorVisible();
+                if (input_) input_->RaiseEvent(kEvSplitMoved);
             };
             Splitter.SetVisible(false);
         }
@@ -327,6 +331,7 @@ void TVELKForm::Resized()
 {
     TForm::Resized();
     Arrange();
+    if (input_) input_->RaiseEvent(kEvResize);
 }
 
 void TVELKForm::SetDivided(bool on)
@@ -403,6 +408,7 @@ void TVELKForm::PaneFocused(int n)
         SetErrorMode(old);
     }
     ShowDirInfo();
+    if (input_) input_->RaiseEvent(kEvChangeWindow);
 }
 
 void TVELKForm::StartDirectory(int n)
@@ -522,11 +528,9 @@ void TVELKForm::PollPanes(bool network)
     }
 }
 
-bool TVELKForm::InputHook(MSG&)
+bool TVELKForm::InputHook(MSG& msg)
 {
-    // Key, mouse and window-event bindings go here; until then every
-    // message takes its ordinary way.
-    return false;
+    return input_ && input_->Hook(msg);
 }
 
 LRESULT TVELKForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -550,8 +554,12 @@ LRESULT TVELKForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         RepaintHeaders();
         LRESULT r = TForm::WndProc(message, wParam, lParam);
         if (message == WM_ACTIVATE && !leaving) FocusPane(focused_);
+        if (message == WM_ACTIVATE && input_) input_->RaiseEvent(leaving ? kEvDeactive : kEvActive);
         return r;
     }
+    case WM_POWERBROADCAST:
+        if (wParam == PBT_APMQUERYSUSPEND && input_ && input_->QuerySuspend()) return BROADCAST_QUERY_DENY;
+        return TRUE;
     }
     return TForm::WndProc(message, wParam, lParam);
 }
@@ -588,6 +596,7 @@ void TVELKForm::AfterRun()
 {
     if (!Handle()) return;
     if (!IsWindowEnabled(Handle())) EnableWindow(Handle(), TRUE);
+    if (input_) input_->EndIncrementalSearch();
     if (runActive_) return;  // #INIT's end applies them
     for (int n = 1; n <= 2; ++n)
         if (spyPending_[n - 1]) {
@@ -640,6 +649,11 @@ int TVELKForm::FocusedCursor()
 {
     TPaneState& p = PaneState(focused_);
     return p.EntryCount() > 0 ? p.ItemIndex() : -1;
+}
+
+void TVELKForm::EndIncrementalSearch()
+{
+    if (input_) input_->EndIncrementalSearch();
 }
 
 void TVELKForm::RunDone(int cursor)

@@ -25,6 +25,7 @@
 #include "velk/layoutpart.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "velk/velkinput.h"
 // The system variables' view of this window.
 #include "velk/velkform_state.h"
 
@@ -49,6 +50,8 @@ class TVELKForm : public TForm,
                   private TVtlPanes,
                   private TVtlWindow,
                   private TLifecycleHost {
+    friend class TInputPart;  // the input part reads the window's state
+
 public:
     // The 19 steps of form creation; the window is not shown yet.
     explicit TVELKForm(const TStartOpt& opt, const TStartEnv& env);
@@ -98,6 +101,9 @@ public:
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
+    // Input: keys, mouse, events, the incremental search, suspend queries.
+    TVtlSuspend* Suspend() override { return input_.get(); }
+    TInputPart& Input() { return *input_; }
     // The system variables' view of the window (its part reads the layout).
     TVtlState* State() override { return state_.get(); }
     friend class TVelkStatePart;
@@ -129,7 +135,7 @@ private:
     void EndRun() override;
     bool ProgramRunning() override;
     void RequestAbort() override { stopRequest_ = true; }
-    void EndIncrementalSearch() override {}
+    void EndIncrementalSearch() override;
     int FocusedCursor() override;
     void RunDone(int cursor) override;
     bool WindowNormal() override;
@@ -149,7 +155,7 @@ private:
     };
 
     // Where the key, mouse and event input of the window goes: every
-    // message passes here before it is dispatched. Nothing is bound yet.
+    // message passes here before it is dispatched.
     bool InputHook(MSG& msg);
 
     void CreateControls();
@@ -207,6 +213,8 @@ private:
     bool runActive_ = false, stopRequest_ = false;
     bool spyPending_[2] = {false, false};
     bool deactivating_ = false;
+    // Input; its search boxes are children of the panels, so it goes first.
+    std::unique_ptr<TInputPart> input_;
     // What the system variables read.
     std::unique_ptr<TVelkStatePart> state_ = std::make_unique<TVelkStatePart>(*this);
 };

@@ -554,3 +554,35 @@ TEST(PopupMenu, LinesToItems)
     EXPECT_TRUE(ParsePopupMenu("").empty());
     EXPECT_EQ(TrackPopupLines(nullptr, "\r\n", 0, 0), -1);
 }
+
+// Unbalanced "<" and ">" never break the menu: a "<" at the top and a ">"
+// with no item before it are ignored, a submenu left open ends with the text.
+TEST(PopupMenu, UnbalancedSubmenuLines)
+{
+    struct TCase {
+        const char* lines;
+        const char* shape;  // items by number, submenus in braces
+    } cases[] = {
+        {"<\r\nA\r\n<\r\n<\r\nB", "1 2"},
+        {">\r\n>\r\nA\r\nB", "1 2"},
+        {"A\r\n>\r\nB\r\n>\r\nC", "{{1}}"},
+        {"A\r\n>\r\nB\r\n<\r\n<\r\n<\r\nC", "{1} 2"},
+        {"A\r\n>", "{}"},
+        {"-\r\n>\r\nA", "- 1"},
+        {"A\r\n>\r\n>\r\nB", "{1}"},
+    };
+    struct TShape {
+        static std::string Of(const std::vector<TPopupItem>& items)
+        {
+            std::string s;
+            for (const TPopupItem& i : items) {
+                if (!s.empty()) s += ' ';
+                if (i.kind == TPopupItem::Separator) s += '-';
+                else if (i.kind == TPopupItem::Submenu) s += "{" + Of(i.children) + "}";
+                else s += std::to_string(i.number);
+            }
+            return s;
+        }
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TShape::Of(ParsePopupMenu(c.lines)), c.shape) << c.lines;
+}

@@ -229,3 +229,20 @@ TEST_F(SystemBuiltins, ShrinkPathFitsTheWidth)
     Run({Call("TextWH", {GN(0), GN(1), Str("Tahoma"), Num(9), Str(shrunk)})});
     EXPECT_LE(G(0), 150) << shrunk;
 }
+
+TEST_F(SystemBuiltins, SetDenySuspendSwitchesTheWindowsAnswerAndIsUndefinedWithoutIt)
+{
+    struct TSwitch : TVtlSuspend {
+        bool deny = false;
+        bool DenySuspend() const override { return deny; }
+        void SetDenySuspend(bool on) override { deny = on; }
+    } window;
+    host.suspend = &window;
+    Run({Call("SetDenySuspend", {Num(5)})});
+    EXPECT_TRUE(window.deny);
+    Run({Call("SetDenySuspend", {Num(0)})});
+    EXPECT_FALSE(window.deny);
+    host.suspend = nullptr;
+    Run({Call("SetDenySuspend", {Num(1)})});
+    EXPECT_EQ(host.lines, Lines{GrammarError("未定義の手続き文 : 0092037F")});
+}

@@ -72,7 +72,6 @@ public:
         std::uint64_t total, free;
     };
     std::vector<TSpace> volumes;
-    bool denySuspend = false;
     TVtlNetError netError;
 
     TPaneState& PaneState(int window) override { return *panes_[window == 2 ? 1 : 0]; }
@@ -102,7 +101,6 @@ public:
             }
         return false;
     }
-    bool DenySuspend() override { return denySuspend; }
     TVtlNetError LastNetError() override { return netError; }
 
 private:
@@ -257,6 +255,9 @@ public:
     // provides them.
     TVtlLayout* layout = nullptr;
     TVtlLayout* Layout() override { return layout; }
+    // The suspend-query switch (none: its builtin is undefined).
+    TVtlSuspend* suspend = nullptr;
+    TVtlSuspend* Suspend() override { return suspend; }
     // What the system variables read; a test may take it away (nullptr).
     TRecordedState state{pane1, pane2};
     TVtlState* stateShown = &state;

@@ -296,10 +296,20 @@ TEST_F(SystemVariables, CommandLineClockAndOtherRecords)
     EXPECT_EQ(StrOf(SysStrArr("$_PARAMSTR", {Num(2)})), "日本語の引数");
     // Without the services no program has been waited for.
     EXPECT_EQ(NumOf(SysNum("#_EXITCODE")), 259);
+    // Without the suspend-query switch nothing is refused; with it the
+    // variable follows SetDenySuspend.
     EXPECT_EQ(NumOf(SysNum("#_DENYSUSPEND")), 0);
-    host.state.denySuspend = true;
+    struct TSwitch : TVtlSuspend {
+        bool on = false;
+        bool DenySuspend() const override { return on; }
+        void SetDenySuspend(bool deny) override { on = deny; }
+    } suspendSwitch;
+    host.suspend = &suspendSwitch;
+    EXPECT_EQ(NumOf(SysNum("#_DENYSUSPEND")), 0);
+    host.lines.clear();
+    EXPECT_EQ(Init({Call("SetDenySuspend", {Num(1)}), SetNum(GN(0), SysNum("#_DENYSUSPEND"))}), Lines{});
+    EXPECT_EQ(G(0), 1);
     host.state.netError = {1222, "ネットワークがありません", "Microsoft Windows Network"};
-    EXPECT_EQ(NumOf(SysNum("#_DENYSUSPEND")), 1);
     EXPECT_EQ(NumOf(SysNum("#_NETERROR")), 1222);
     EXPECT_EQ(StrOf(SysStr("$_NETERRORMSG")), "ネットワークがありません");
     EXPECT_EQ(StrOf(SysStr("$_NETERRORPROVIDER")), "Microsoft Windows Network");
