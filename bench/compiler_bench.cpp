@@ -1,8 +1,17 @@
 // Compiler throughput and memory: compiles a generated program (100,000
 // lines unless told otherwise) from a file into a key-assign file, several
 // times, and prints the median rate in lines per second and the memory the
-// compiler took at its peak, against the size of the source.
-//   compiler_bench [--runs N] [--lines N] [--generate FILE]
+// compiler took at its peak, against the size of the source. Then VELKC.exe
+// beside the host's luac5.4 on the same program in Lua, start-up included
+// (wall clock), and with the start-up of an empty program under Wine
+// subtracted; and the compiler's processor time in this process beside
+// luac's.
+// With --profile, the compilations in this process are sampled and the
+// counts of instruction addresses written to FILE (see sampler.h).
+// With --reference, another build of VELKC.exe (an older one) compiles the
+// same program in turn with this one: its time is shown beside, and its
+// key-assign file must be the same byte for byte.
+//   compiler_bench [--runs N] [--lines N] [--generate FILE] [--profile FILE] [--reference VELKC.exe]
 #include <windows.h>
 #include <malloc.h>
 #include <psapi.h>
@@ -12,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,6 +29,8 @@
 #include "benchutil.h"
 #include "compiler/binmaker.h"
 #include "compiler/console.h"
+#include "hostscript.h"
+#include "sampler.h"
 #include "vtlprogram.h"
 
 using namespace velkc;
@@ -27,10 +39,11 @@ namespace {
 
 // Every allocation of the process is counted, so that the peak of what the
 // compiler holds can be told from what Wine and the runtime hold.
-std::atomic<long long> gHeapNow{0}, gHeapPeak{0};
+std::atomic<long long> gHeapNow{0}, gHeapPeak{0}, gAllocations{0};
 
 void Counted(void* p)
 {
+    ++gAllocations;
     long long now = gHeapNow += static_cast<long long>(_msize(p));
     long long peak = gHeapPeak.load();
     while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now)) {
@@ -74,17 +87,67 @@ std::size_t PeakWorkingSet()
     return c.PeakWorkingSetSize;
 }
 
+std::string OwnPath()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return path;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct TLuacFigures {
+    std::vector<double> wall, cpu;
+};
+
+double Mean(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+// luac5.4 on the Lua twin, timed by bash: "real user sys" a run.
+TLuacFigures RunLuac(std::size_t lines, int runs)
+{
+    TLuacFigures f;
+    const std::string lua = HostTempFile("twin.lua"), out = HostTempFile("twin.luac");
+    if (!BenchWriteFile(HostPathHere(lua), GenerateLuaTwin(lines))) return f;
+    THostScriptResult r = RunHostScript("TIMEFORMAT='%R %U %S'\nfor r in $(seq " + std::to_string(runs) +
+                                        "); do { time luac5.4 -o " + out + " " + lua + "; } 2>&1; done\n");
+    DeleteFileA(HostPathHere(lua).c_str());
+    DeleteFileA(HostPathHere(out).c_str());
+    double real, user, sys;
+    for (const char* p = r.output.c_str(); std::sscanf(p, "%lf %lf %lf", &real, &user, &sys) == 3;) {
+        f.wall.push_back(real);
+        f.cpu.push_back(user + sys);
+        p = std::strchr(p, '\n');
+        if (!p) break;
+        ++p;
+    }
+    if (f.wall.empty()) std::printf("luac5.4 not run: %s\n", r.output.c_str());
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 5;
     std::size_t lines = 100000;
-    std::string generate;
+    std::string generate, profile, reference;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--lines") && i + 1 < argc) lines = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--generate") && i + 1 < argc) generate = argv[++i];
+        else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
+        else if (!std::strcmp(argv[i], "--reference") && i + 1 < argc) reference = argv[++i];
+        else if (!std::strcmp(argv[i], "--empty")) return 0;  // Wine's start-up alone
     }
     std::string program = GenerateVtlProgram(lines);
     if (!generate.empty()) {
@@ -104,27 +167,53 @@ int main(int argc, char** argv)
     const std::size_t sourceSize = program.size();
     std::string().swap(program);
 
-    std::vector<double> rates;
-    long long heapPeak = 0;
+    std::vector<double> rates, cpu;
+    long long heapPeak = 0, allocations = 0;
     std::size_t workingSetBefore = PeakWorkingSet();
+    std::unique_ptr<TSampler> sampler;
+    if (!profile.empty()) sampler = std::make_unique<TSampler>();
     for (int r = 0; r < runs; ++r) {
         TStringConsole console;
         const long long before = gHeapNow.load();
         gHeapPeak = before;
-        double start = BenchSeconds();
+        const long long allocationsBefore = gAllocations.load();
+        double start = BenchSeconds(), startCpu = ProcessCpuSeconds();
         int code;
         {
             TBinMaker maker(opt, console);
             code = maker.Run();
         }
         double elapsed = BenchSeconds() - start;
+        cpu.push_back(ProcessCpuSeconds() - startCpu);
         if (code != 0) {
             std::printf("compile failed (%d):\n%s\n", code, console.output.c_str());
             return 1;
         }
         heapPeak = std::max(heapPeak, gHeapPeak.load() - before);
+        allocations = gAllocations.load() - allocationsBefore;
         rates.push_back(static_cast<double>(lines) / elapsed);
     }
+    if (sampler && !sampler->Stop(profile)) std::printf("cannot write %s\n", profile.c_str());
+    // The same compilation by VELKC.exe, and an empty program, each started
+    // as a process and waited for.
+    const std::string own = OwnPath();
+    const std::string velkc = own.substr(0, own.find_last_of('\\') + 1) + "VELKC.exe";
+    const std::string referenceBin = TempPath("velkc_bench_reference.KEY");
+    std::vector<double> velkcWall, emptyWall, referenceWall;
+    bool same = true;
+    for (int r = 0; r < runs; ++r) {
+        velkcWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + opt.SrcName + " /B" + opt.BinName));
+        emptyWall.push_back(RunAndWaitSeconds("\"" + own + "\" --empty"));
+        if (!reference.empty()) {
+            referenceWall.push_back(
+                RunAndWaitSeconds("\"" + reference + "\" /S" + opt.SrcName + " /B" + referenceBin));
+            same = same && BenchReadFile(opt.BinName) == BenchReadFile(referenceBin);
+        }
+    }
+    DeleteFileA(referenceBin.c_str());
+    DeleteFileA(KeyFileBackupName(referenceBin).c_str());
+    const TLuacFigures luac = RunLuac(lines, runs);
+
     WIN32_FILE_ATTRIBUTE_DATA key{};
     GetFileAttributesExA(opt.BinName.c_str(), GetFileExInfoStandard, &key);
     DeleteFileA(opt.SrcName.c_str());
@@ -137,7 +226,34 @@ int main(int argc, char** argv)
     std::printf("  median %.0f lines/s (min %.0f, max %.0f)\n", rates[rates.size() / 2], rates.front(), rates.back());
     std::printf("  peak heap of the compiler %.1f MB = %.2f x the source\n", heapPeak / 1e6,
                 static_cast<double>(heapPeak) / static_cast<double>(sourceSize));
+    std::printf("  %lld allocations a compilation, %.1f a line\n", allocations,
+                static_cast<double>(allocations) / static_cast<double>(lines));
     std::printf("  peak working set of the process %.1f MB (%.1f MB before compiling)\n", PeakWorkingSet() / 1e6,
                 workingSetBefore / 1e6);
+    if (*std::min_element(velkcWall.begin(), velkcWall.end()) < 0) {
+        std::printf("VELKC.exe failed: %s\n", velkc.c_str());
+        return 1;
+    }
+    const double velkcMs = Median(velkcWall) * 1000, emptyMs = Median(emptyWall) * 1000;
+    // Wine counts processor time in ticks of 10 ms: the mean of the runs is finer than their median.
+    const double cpuMs = Mean(cpu) * 1000;
+    std::printf("beside luac5.4 (Lua natively, VELKC under Wine), medians of %d runs:\n", runs);
+    std::printf("  VELKC.exe, start-up included %9.1f ms (wall clock)\n", velkcMs);
+    if (!reference.empty()) {
+        std::printf("  the reference VELKC.exe      %9.1f ms (wall clock): its key-assign file is %s\n",
+                    Median(referenceWall) * 1000, same ? "the same" : "DIFFERENT");
+        if (!same) return 1;
+    }
+    std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);
+    std::printf("  VELKC in this process        %9.1f ms (processor time, mean)\n", cpuMs);
+    if (!luac.wall.empty()) {
+        const double luacMs = Median(luac.wall) * 1000, luacCpuMs = Mean(luac.cpu) * 1000;
+        std::printf("  luac5.4, start-up included   %9.1f ms (wall clock), %.1f ms (processor time, mean)\n", luacMs,
+                    luacCpuMs);
+        std::printf("  VELKC.exe / luac, start-up included         %6.2f (target <= 1)\n", velkcMs / luacMs);
+        std::printf("  VELKC.exe less Wine's start-up / luac       %6.2f (target <= 1.5)\n",
+                    (velkcMs - emptyMs) / luacMs);
+        std::printf("  VELKC / luac, processor time                %6.2f\n", cpuMs / luacCpuMs);
+    }
     return 0;
 }

@@ -45,16 +45,6 @@ std::vector<WIN32_FIND_DATAW> WideResults(const std::string& dir)
     return out;
 }
 
-double ProcessCpuSeconds()
-{
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    auto s = [](const FILETIME& f) {
-        return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7;
-    };
-    return s(k) + s(u);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

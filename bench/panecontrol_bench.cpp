@@ -12,30 +12,12 @@
 #include <vector>
 
 #include "benchutil.h"
+#include "panelisting.h"
 #include "panes/unclistbox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
 namespace {
-
-TListing Listing(int count)
-{
-    static const char* const stems[] = {"IMG_2020", "report_final_", "写真フォルダ", "readme", "見積書_株式会社"};
-    static const char* const exts[] = {".jpg", ".docx", ".txt", ".TXT", ".lzh", ""};
-    TListing l;
-    l.entries.Reserve(count);
-    unsigned x = 12345;
-    for (int i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        TFindData fd;
-        fd.fileName = std::string(stems[x >> 8 & 3]) + std::to_string(x >> 12 & 0xFFFFF) + exts[(x >> 20) % 6];
-        fd.attributes = (x >> 24) % 10 == 0 ? 0x10 : 0x20;
-        fd.sizeLow = x >> 4;
-        fd.lastWriteTime.dwHighDateTime = 0x01D60000 + (x >> 16 & 0xFFFF);
-        l.entries.Add(MakeFoundEntry(fd, i));
-    }
-    return l;
-}
 
 struct TPaneWindow {
     explicit TPaneWindow(TForm& form, int count) : pane(TCustData())
@@ -43,7 +25,7 @@ struct TPaneWindow {
         box.Create(&form);
         box.SetBounds(0, 0, 800, 600);
         box.SetPane(&pane);
-        pane.ShowListing(Listing(count));
+        pane.ShowListing(GeneratedListing(count));
         box.SetFocus();
     }
     // PageDown (back to the top at the end) and one full paint of the client.

@@ -46,10 +46,18 @@ private:
     {
         if (buf_.Position() >= kFlushSize) Flush();
     }
+    // Small bodies join the buffer: a write of its own for each of thousands
+    // of routines would cost a system call each.
     void Code(const TSenObject& code)
     {
-        Flush();
-        sink_.Put(code.Bytes());
+        const std::string_view bytes = code.Bytes();
+        if (bytes.size() > kFlushSize) {
+            Flush();
+            sink_.Put(bytes);
+            return;
+        }
+        buf_.Write(bytes.data(), bytes.size());
+        Room();
     }
     // Elements never set are 0, or empty strings; both take 8 zero bytes.
     void ZeroElements(std::int64_t count)

@@ -188,6 +188,29 @@ std::optional<TBuiltinKind> BuiltinKindOf(TTokenKind kind)
     }
 }
 
+// The upper-cased name in the caller's buffer when it fits (names and
+// keywords nearly always do), so that classifying a token allocates nothing.
+class TUpperToken {
+public:
+    explicit TUpperToken(std::string_view token)
+    {
+        if (token.size() > sizeof buffer_) {
+            long_ = UpperName(token);
+            view_ = long_;
+            return;
+        }
+        TUpperBytes bytes(token);
+        for (std::size_t i = 0; i < token.size(); ++i) buffer_[i] = static_cast<char>(bytes.At(i));
+        view_ = std::string_view(buffer_, token.size());
+    }
+    std::string_view View() const { return view_; }
+
+private:
+    char buffer_[128];
+    std::string long_;
+    std::string_view view_;
+};
+
 [[noreturn]] void Unexpected(std::string_view message, const std::string& token, TTokenKind kind)
 {
     throw ESrcReaderError(std::string(message) + " : " + token + "(" + std::string(KindDescription(kind)) + ")");
@@ -320,7 +343,8 @@ TTokenKind TTokenAnalyzer::ClassifyOther(std::string_view upper) const
 
 TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
 {
-    const std::string upper = UpperName(token);
+    const TUpperToken upperToken(token);
+    const std::string_view upper = upperToken.View();
     if (upper.empty()) return tiNewIdent;
     if (upper.size() == 1) {
         TTokenKind k = SingleCharKind(upper[0]);
@@ -337,7 +361,8 @@ TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
 
 TTokenKind TTokenAnalyzer::ClassifyDecl(std::string_view token) const
 {
-    const std::string upper = UpperName(token);
+    const TUpperToken upperToken(token);
+    const std::string_view upper = upperToken.View();
     if (upper.empty()) return tiError;
     if (upper.size() == 1) {
         TTokenKind k = SingleCharDeclKind(upper[0]);

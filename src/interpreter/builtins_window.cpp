@@ -236,8 +236,8 @@ void Register(TDispatchTables& t)
     t.SetProcedure(ProcId("MinimamEx"), MinimamEx);
     t.SetProcedure(ProcId("GetVELKBounds"), GetVELKBounds);
     t.SetProcedure(ProcId("SetVELKBounds"), SetVELKBounds);
-    t.SetProcedure(ProcId("GetVELKFont"), Identified<&GetFont<&TVtlLayout::WindowFont>, ProcId("GetVELKFont")>);
-    t.SetProcedure(ProcId("SetVELKFont"), Identified<&SetFont<&TVtlLayout::SetWindowFont>, ProcId("SetVELKFont")>);
+    t.SetProcedure(ProcId("GetVELKFont"), Identified<&GetFont<&TVtlLayout::PaneFont>, ProcId("GetVELKFont")>);
+    t.SetProcedure(ProcId("SetVELKFont"), Identified<&SetFont<&TVtlLayout::SetPaneFont>, ProcId("SetVELKFont")>);
     t.SetProcedure(ProcId("GetInfoFont"), Identified<&GetFont<&TVtlLayout::InfoFont>, ProcId("GetInfoFont")>);
     t.SetProcedure(ProcId("SetInfoFont"), Identified<&SetFont<&TVtlLayout::SetInfoFont>, ProcId("SetInfoFont")>);
     t.SetProcedure(ProcId("GetShowFreeSize"), Identified<&GetSwitch<&TVtlLayout::ShowFreeSize>, ProcId("GetShowFreeSize")>);

@@ -1,7 +1,7 @@
 // System variables of the main window, the system and the records other
 // parts keep: layout and state of the window, the system's version, the
-// command line, the clock, suspension and the last network error (the
-// last exit code is the program builtins').
+// command line, the clock and suspension (the last exit code and network
+// error are the program and network builtins').
 #include <windows.h>
 
 #include "interpreter/sysvars.h"
@@ -99,9 +99,6 @@ std::int64_t DenySuspend(TKeySrc& vtl, TInitDatas&)
     const TVtlSuspend* suspend = vtl.Host().Suspend();
     return suspend && suspend->DenySuspend() ? 1 : 0;
 }
-std::int64_t NetError(TVtlState& s) { return s.LastNetError().code; }
-std::string NetErrorMsg(TVtlState& s) { return s.LastNetError().message; }
-std::string NetErrorProvider(TVtlState& s) { return s.LastNetError().provider; }
 
 void Register(TDispatchTables& t)
 {
@@ -124,9 +121,6 @@ void Register(TDispatchTables& t)
     t.SetSysStr(SysStrId("$_DATETIME"), DateTime);
 
     t.SetSysNum(SysNumId("#_DENYSUSPEND"), DenySuspend);
-    RegisterNum<SysNumId("#_NETERROR"), NetError>(t);
-    RegisterStr<SysStrId("$_NETERRORMSG"), NetErrorMsg>(t);
-    RegisterStr<SysStrId("$_NETERRORPROVIDER"), NetErrorProvider>(t);
 }
 
 const TBuiltinFamilyRegistration family(Register);

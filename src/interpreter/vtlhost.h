@@ -452,8 +452,8 @@ public:
     virtual TVtlBounds Bounds() = 0;
     virtual void SetBounds(const TVtlBounds& bounds) = 0;
     // The window's (panes and headers) and the status bars' fonts.
-    virtual TVtlFont WindowFont() = 0;
-    virtual void SetWindowFont(const TVtlFont& font) = 0;
+    virtual TVtlFont PaneFont() = 0;
+    virtual void SetPaneFont(const TVtlFont& font) = 0;
     virtual TVtlFont InfoFont() = 0;
     virtual void SetInfoFont(const TVtlFont& font) = 0;
     virtual bool ShowFreeSize() = 0;
@@ -493,16 +493,58 @@ public:
     virtual void SetDenySuspend(bool on) = 0;
 };
 
-// What the system variables read beyond the pane model: how each pane is
-// shown, the main window's layout, the command line, drive sizes, and the
-// last network error. The panel's view, the last exit code and the
-// suspension refusal are read from TVtlWindow, TVtlServices and
-// TVtlSuspend.
+// The shell, removable media and the network as the builtins reach them
+// (the main window's shell part). Paths are full paths; results of the
+// media and network calls are 0 or the system's error code.
 struct TVtlNetError {
-    std::int64_t code = 0;
-    std::string message, provider;
+    int code = 0;
+    std::string text, provider;
 };
 
+class TVtlShell {
+public:
+    virtual ~TVtlShell() = default;
+    // The shell's context menu at a client point of the main window with
+    // the menu's query flags, or command 0-5 run without a menu; true when
+    // a command ran. The process's current directory is set back to the
+    // active pane's directory afterwards.
+    virtual bool ContextMenu(const std::vector<std::string>& paths, int x, int y, unsigned flags) = 0;
+    virtual bool ContextCommand(const std::vector<std::string>& paths, int command) = 0;
+
+    // Icons of pane rows: cache limits, clearing by bits, the overlay mode
+    // and each pane's icon code (window 1 or 2; 0 none, 1 small, 2 large).
+    virtual void IconCacheValues(int& limit, int& min) = 0;
+    virtual void SetIconCacheValues(int limit, int min) = 0;
+    virtual void ClearIconCache(int bits) = 0;
+    virtual bool IconOverlay() = 0;
+    virtual void SetIconOverlay(bool on) = 0;
+    virtual int ShowIcon(int window) = 0;
+    virtual void SetShowIcon(int window, int code) = 0;
+
+    // Removable media; FormatDrive answers -1 when no drive was chosen.
+    virtual int EjectMedium(char letter, bool force) = 0;
+    virtual int CloseTray(char letter) = 0;
+    virtual int FormatDrive() = 0;
+
+    // The network: the system's connect (or disconnect) dialog for drives
+    // or printers, a connection made or cancelled, the resource cache
+    // rebuilt.
+    virtual int NetworkDialog(bool connect, bool printers) = 0;
+    virtual int AddConnection(const std::string& local, const std::string& remote, const std::string& user,
+                              const std::string& password, bool nilPassword, bool persistent) = 0;
+    virtual int CancelConnection(const std::string& name, bool remember, bool force) = 0;
+    virtual int UpdateNetwork() = 0;
+    // The record of the last network error, refreshed from the system
+    // after a call answered the extended error (1208).
+    virtual const TVtlNetError& NetError() = 0;
+    virtual void RefreshNetError() = 0;
+};
+
+// What the system variables read beyond the pane model: how each pane is
+// shown, the main window's layout, the command line and drive sizes. The
+// panel's view, the last exit code, the suspension refusal and the last
+// network error are read from TVtlWindow, TVtlServices, TVtlSuspend and
+// TVtlShell.
 class TVtlState {
 public:
     virtual ~TVtlState() = default;
@@ -536,8 +578,6 @@ public:
     // they cannot be read.
     virtual bool DriveSpace(const std::string& root, std::uint64_t& total, std::uint64_t& free) = 0;
 
-    // --- the last network error (none until the network builtins keep it)
-    virtual TVtlNetError LastNetError() { return {}; }
 };
 
 class TVtlHost {
@@ -583,6 +623,9 @@ public:
     virtual TVtlLayout* Layout() { return nullptr; }
     // The suspend-query switch; none until the main window provides it.
     virtual TVtlSuspend* Suspend() { return nullptr; }
+    // The shell, media and network part; none until the main window
+    // provides it (its builtins are undefined then).
+    virtual TVtlShell* Shell() { return nullptr; }
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).
     virtual TVtlState* State() { return nullptr; }

@@ -351,6 +351,7 @@ void TUNCListBox::PaintRow(TCanvas& c, int i, const RECT& r)
         drawCell(cell, colors, r.left + cell.x);
     }
     text.Flush();
+    if (layout.iconX >= 0 && OnDrawIcon) OnDrawIcon(c.Handle(), i, r, r.left + layout.iconX, static_cast<COLORREF>(row.fill));
 
     const bool inactiveCursor =
         selected && pane_->ShowInactiveCursor() && paint_.hasForm && !paint_.formActive && !focused;

@@ -70,6 +70,9 @@ public:
     // Extra mouse buttons: 1 for X1, 2 for X2, with the shift state.
     std::function<void(int button, unsigned shift)> OnXMouseDown, OnXMouseUp;
     std::function<void(HDROP drop)> OnOldDropFiles;
+    // Draws row index's icon at x of the row rectangle over the row's fill
+    // colour, for panes that show icons.
+    std::function<void(HDC dc, int index, const RECT& row, int x, COLORREF fill)> OnDrawIcon;
 
     // TPaneView
     void RedrawItem(int index) override;

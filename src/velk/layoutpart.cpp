@@ -44,9 +44,9 @@ TVtlBounds TLayoutPart::Bounds()
 
 void TLayoutPart::SetBounds(const TVtlBounds& b) { form_.SetBounds(b.left, b.top, b.width, b.height); }
 
-TVtlFont TLayoutPart::WindowFont() { return {form_.cfg_.FONTNAME, form_.cfg_.FONTSIZE}; }
+TVtlFont TLayoutPart::PaneFont() { return {form_.cfg_.FONTNAME, form_.cfg_.FONTSIZE}; }
 
-void TLayoutPart::SetWindowFont(const TVtlFont& font)
+void TLayoutPart::SetPaneFont(const TVtlFont& font)
 {
     form_.cfg_.FONTNAME = font.name;
     form_.cfg_.FONTSIZE = font.size;

@@ -23,8 +23,8 @@ public:
     void MinimiseApplication() override;
     TVtlBounds Bounds() override;
     void SetBounds(const TVtlBounds& bounds) override;
-    TVtlFont WindowFont() override;
-    void SetWindowFont(const TVtlFont& font) override;
+    TVtlFont PaneFont() override;
+    void SetPaneFont(const TVtlFont& font) override;
     TVtlFont InfoFont() override;
     void SetInfoFont(const TVtlFont& font) override;
     bool ShowFreeSize() override;

@@ -47,6 +47,9 @@ int TextWidthIn(HFONT font, std::string_view text)
 
 LRESULT TPaneBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The shell part: a left press names the entry a drag would take.
+    if (message == WM_LBUTTONDOWN && Owner) Owner->PaneMouse(Number, message, wParam, lParam);
+    if (message == WM_MOUSEMOVE && Owner && Owner->PaneMouse(Number, message, wParam, lParam)) return 0;
     LRESULT r = TUNCListBox::WndProc(message, wParam, lParam);
     if (message == WM_SETFOCUS && Owner) Owner->PaneFocused(Number);
     return r;
@@ -152,6 +155,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
             if (n == focused_) ShowMarkInfo();
         };
     }
+    CreateShellPart(opt.DebugMemory);  // shell part
     StartDirectory(1);
     StartDirectory(2);
     // 13: shared instance counter and histories; without them the window
@@ -597,6 +601,7 @@ void TVELKForm::AfterRun()
     if (!Handle()) return;
     if (!IsWindowEnabled(Handle())) EnableWindow(Handle(), TRUE);
     if (input_) input_->EndIncrementalSearch();
+    if (shell_) shell_->AfterRun();  // shell part: the memory display
     if (runActive_) return;  // #INIT's end applies them
     for (int n = 1; n <= 2; ++n)
         if (spyPending_[n - 1]) {
@@ -686,4 +691,41 @@ void TVELKForm::SaveHistories()
 void TVELKForm::ReleaseInstance()
 {
     histories_.block.reset();
+}
+
+// --- shell part: context menu, drag out of a pane, row icons, media, network
+
+void TVELKForm::CreateShellPart(bool debugMemory)
+{
+    TShellPartHooks h;
+    h.mainWindow = Handle();
+    h.pane = [this](int n) -> TPaneState& { return PaneState(n); };
+    h.paneWindow = [this](int n) { return PaneBox(n).Handle(); };
+    h.activeWindow = [this] { return focused_; };
+    h.protectDustBox = [this] { return fileOps_->ProtectDustBox(); };
+    h.buttonStyle = cfg_.BUTTONCHAR;
+    h.debugMemory = debugMemory;
+    shell_ = MakeSystemShellPart(std::move(h));
+    shell_->SetIconCacheValues(cfg_.LimitIconNum, cfg_.MinIconNum);
+    shell_->Icons().SetNoIconDrive(cfg_.NoIconDrive);
+    shell_->Icons().SetNoExeIconDrive(cfg_.NoExeIconDrive);
+    shell_->Icons().SetNoIconCachingDrive(cfg_.NoIconCachingDrive);
+    for (int n = 1; n <= 2; ++n)
+        PaneBox(n).OnDrawIcon = [this, n](HDC dc, int i, const RECT& r, int x, COLORREF fill) {
+            shell_->DrawRowIcon(n, dc, fill, i, r, x);
+        };
+    dialogs_->NetNames = &shell_->NetCache();
+}
+
+bool TVELKForm::PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!shell_) return false;
+    if (message == WM_LBUTTONDOWN) {
+        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const int entry = EntryAtPoint(PaneState(n), [this, n](int i) { return PaneBox(n).ItemRect(i); }, p);
+        shell_->PaneLeftDown(n, entry);
+        return false;
+    }
+    // No drag while a binding runs.
+    return !RunActive() && shell_->PaneMouseMove(n, wParam);
 }

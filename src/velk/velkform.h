@@ -15,6 +15,7 @@
 #include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
 #include "mainwindow/servicespart.h"
+#include "mainwindow/shellpart.h"  // shell part
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/viewpanels.h"
 #include "panes/dirreader.h"
@@ -92,6 +93,7 @@ public:
     TVtlFileForms* FileForms() override { return fileTasks_.get(); }
     // The window and display builtins' part (layoutpart.cpp).
     TVtlLayout* Layout() override { return layout_.get(); }
+    TVtlShell* Shell() override { return shell_.get(); }  // shell part
     TVtlHistories& Histories() override { return histories_; }
     TVtlServices* Services() override { return services_.get(); }
     // The panels' text and picture views (views_).
@@ -110,6 +112,8 @@ public:
 
     // The pane box's focus notice.
     void PaneFocused(int n);
+    // The pane box's mouse, for the shell part's drag; true when a drag ran.
+    bool PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -159,6 +163,7 @@ private:
     bool InputHook(MSG& msg);
 
     void CreateControls();
+    void CreateShellPart(bool debugMemory);  // shell part
     void ApplyFonts();
     void Arrange();
     void StartDirectory(int n);
@@ -202,6 +207,8 @@ private:
     // Programs, SSTP and the end of the logon.
     std::unique_ptr<TServicesPart> services_;
     std::unique_ptr<TFileTasksPart> fileTasks_;
+    // The shell part: context menu, drag out of a pane, row icons, media, network.
+    std::unique_ptr<TShellPart> shell_;
     TMainLifecycle life_{*this};
     // The window and display builtins' part, which reads and changes the
     // settings, fonts and message area here.

@@ -7,7 +7,7 @@
 #include "platform/ui/application.h"
 #include "velk/velkform.h"
 
-// Last: its macros (SetWindowFont...) would rename our own members.
+// Last: its macros would rename members of ours that share their names.
 #include <windowsx.h>
 
 // The search box over a pane's header; leaving it ends the search.

@@ -42,8 +42,8 @@ public:
     void MinimiseApplication() override { calls.push_back("minimise all"); }
     TVtlBounds Bounds() override { return bounds; }
     void SetBounds(const TVtlBounds& b) override { bounds = b; }
-    TVtlFont WindowFont() override { return windowFont; }
-    void SetWindowFont(const TVtlFont& f) override { windowFont = f; }
+    TVtlFont PaneFont() override { return windowFont; }
+    void SetPaneFont(const TVtlFont& f) override { windowFont = f; }
     TVtlFont InfoFont() override { return infoFont; }
     void SetInfoFont(const TVtlFont& f) override { infoFont = f; }
     bool ShowFreeSize() override { return freeSize; }

@@ -72,7 +72,6 @@ public:
         std::uint64_t total, free;
     };
     std::vector<TSpace> volumes;
-    TVtlNetError netError;
 
     TPaneState& PaneState(int window) override { return *panes_[window == 2 ? 1 : 0]; }
     bool AttrColorEnabled(int window) override { return attrColor[window - 1]; }
@@ -101,7 +100,6 @@ public:
             }
         return false;
     }
-    TVtlNetError LastNetError() override { return netError; }
 
 private:
     TPaneState* panes_[2];
@@ -258,6 +256,9 @@ public:
     // The suspend-query switch (none: its builtin is undefined).
     TVtlSuspend* suspend = nullptr;
     TVtlSuspend* Suspend() override { return suspend; }
+    // The shell, media and network part, when a test provides one.
+    TVtlShell* shell = nullptr;
+    TVtlShell* Shell() override { return shell; }
     // What the system variables read; a test may take it away (nullptr).
     TRecordedState state{pane1, pane2};
     TVtlState* stateShown = &state;

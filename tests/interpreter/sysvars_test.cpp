@@ -309,10 +309,6 @@ TEST_F(SystemVariables, CommandLineClockAndOtherRecords)
     host.lines.clear();
     EXPECT_EQ(Init({Call("SetDenySuspend", {Num(1)}), SetNum(GN(0), SysNum("#_DENYSUSPEND"))}), Lines{});
     EXPECT_EQ(G(0), 1);
-    host.state.netError = {1222, "ネットワークがありません", "Microsoft Windows Network"};
-    EXPECT_EQ(NumOf(SysNum("#_NETERROR")), 1222);
-    EXPECT_EQ(StrOf(SysStr("$_NETERRORMSG")), "ネットワークがありません");
-    EXPECT_EQ(StrOf(SysStr("$_NETERRORPROVIDER")), "Microsoft Windows Network");
     EXPECT_GT(NumOf(SysNum("#_OSMAJORVER")), 0);
     EXPECT_EQ(NumOf(SysNum("#_OSPLATFORM")), 2);
 
