@@ -540,6 +540,46 @@ public:
     virtual void RefreshNetError() = 0;
 };
 
+// What the system variables read beyond the pane model: how each pane is
+// shown, the main window's layout, the command line and drive sizes. The
+// panel's view, the last exit code, the suspension refusal and the last
+// network error are read from TVtlWindow, TVtlServices, TVtlSuspend and
+// TVtlShell.
+class TVtlState {
+public:
+    virtual ~TVtlState() = default;
+
+    // --- pane w (1 or 2; the variables check the number)
+    virtual TPaneState& PaneState(int window) = 0;
+    virtual bool AttrColorEnabled(int window) = 0;
+    // The text of the first section of the pane's header.
+    virtual std::string HeaderText(int window) = 0;
+    // The pane's panel in pixels; false while it is hidden.
+    virtual bool PanelSize(int window, int& width, int& height) = 0;
+
+    // --- the main window
+    virtual bool BothPanesShown() = 0;
+    // One pane above the other (else side by side).
+    virtual bool DividedHorizontally() = 0;
+    // 1 normal, 0 minimised, 2 maximised, -1 anything else.
+    virtual int WindowState() = 0;
+    virtual int ClientWidth() = 0;
+    virtual int ClientHeight() = 0;
+    // Heights of the three status bars together.
+    virtual int StatusBarsHeight() = 0;
+    // 0 while hidden; its height when the panes are above each other, else
+    // its width.
+    virtual int SplitterThickness() = 0;
+
+    // --- the system
+    // The parameters after the program's name.
+    virtual const std::vector<std::string>& ProgramParams() = 0;
+    // Total and free bytes of the volume whose root is given; false when
+    // they cannot be read.
+    virtual bool DriveSpace(const std::string& root, std::uint64_t& total, std::uint64_t& free) = 0;
+
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -586,4 +626,7 @@ public:
     // The shell, media and network part; none until the main window
     // provides it (its builtins are undefined then).
     virtual TVtlShell* Shell() { return nullptr; }
+    // What the system variables read of panes, window and system; none
+    // until the host provides it (the variables are undefined then).
+    virtual TVtlState* State() { return nullptr; }
 };

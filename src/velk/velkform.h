@@ -27,6 +27,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "velk/velkinput.h"
+// The system variables' view of this window.
+#include "velk/velkform_state.h"
 
 namespace interpreter {
 class TKeySrc;
@@ -104,6 +106,9 @@ public:
     // Input: keys, mouse, events, the incremental search, suspend queries.
     TVtlSuspend* Suspend() override { return input_.get(); }
     TInputPart& Input() { return *input_; }
+    // The system variables' view of the window (its part reads the layout).
+    TVtlState* State() override { return state_.get(); }
+    friend class TVelkStatePart;
 
     // The pane box's focus notice.
     void PaneFocused(int n);
@@ -217,4 +222,6 @@ private:
     bool deactivating_ = false;
     // Input; its search boxes are children of the panels, so it goes first.
     std::unique_ptr<TInputPart> input_;
+    // What the system variables read.
+    std::unique_ptr<TVelkStatePart> state_ = std::make_unique<TVelkStatePart>(*this);
 };

@@ -75,6 +75,9 @@ TEST_F(Expressions, ArithmeticErrors)
         {SetNum(GN(0), W(0x00490201) + Num(1) + Num(0)), "不明なシステム変数配列 : 00490201"},
         {SetStr(GS(0), W(0x00590101) + Num(1) + Num(0)), "不明なシステム文字列配列 : 00590101"},
     };
+    // Without the host's state the variables of panes and window have no
+    // computation.
+    host.stateShown = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         host.lines.clear();

@@ -52,6 +52,59 @@ private:
     std::function<void(const std::string&)> record_;
 };
 
+// What the system variables read, as plain fields a test sets.
+class TRecordedState : public TVtlState {
+public:
+    TRecordedState(TPaneState& pane1, TPaneState& pane2) : panes_{&pane1, &pane2} {}
+
+    bool attrColor[2] = {false, false};
+    std::string header[2] = {"NTFS", "NTFS"};
+    // Panel sizes; a hidden panel has none.
+    bool panelShown[2] = {true, true};
+    int panelW[2] = {300, 300}, panelH[2] = {400, 400};
+    bool bothShown = true, horizontal = false;
+    int windowState = 1, clientW = 640, clientH = 480, barsH = 60, splitter = 3;
+    std::vector<std::string> params;
+    // Volumes by root ("C:\"): total and free bytes; other roots cannot
+    // be read.
+    struct TSpace {
+        std::string root;
+        std::uint64_t total, free;
+    };
+    std::vector<TSpace> volumes;
+
+    TPaneState& PaneState(int window) override { return *panes_[window == 2 ? 1 : 0]; }
+    bool AttrColorEnabled(int window) override { return attrColor[window - 1]; }
+    std::string HeaderText(int window) override { return header[window - 1]; }
+    bool PanelSize(int window, int& width, int& height) override
+    {
+        width = panelW[window - 1];
+        height = panelH[window - 1];
+        return panelShown[window - 1];
+    }
+    bool BothPanesShown() override { return bothShown; }
+    bool DividedHorizontally() override { return horizontal; }
+    int WindowState() override { return windowState; }
+    int ClientWidth() override { return clientW; }
+    int ClientHeight() override { return clientH; }
+    int StatusBarsHeight() override { return barsH; }
+    int SplitterThickness() override { return splitter; }
+    const std::vector<std::string>& ProgramParams() override { return params; }
+    bool DriveSpace(const std::string& root, std::uint64_t& total, std::uint64_t& free) override
+    {
+        for (const TSpace& v : volumes)
+            if (v.root == root) {
+                total = v.total;
+                free = v.free;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    TPaneState* panes_[2];
+};
+
 class TRecordingHost : public TVtlHost,
                        public TVtlDialogs,
                        public TVtlWindow,
@@ -206,6 +259,13 @@ public:
     // The shell, media and network part, when a test provides one.
     TVtlShell* shell = nullptr;
     TVtlShell* Shell() override { return shell; }
+    // What the system variables read; a test may take it away (nullptr).
+    TRecordedState state{pane1, pane2};
+    TVtlState* stateShown = &state;
+    TVtlState* State() override { return stateShown; }
+    // What each panel shows over its list (0 the list, 1 a picture...).
+    int panelModes[2] = {0, 0};
+    int PanelMode(int window) override { return panelModes[window == 2 ? 1 : 0]; }
 
 private:
     void Record(const std::string& line);
