@@ -71,6 +71,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     dialogs_ = std::make_unique<TStdDialogs>(Handle());
     dialogs_->ProgramVersion = ProgramVersionText();
     fileOps_ = std::make_unique<TFileOpsPart>(Handle());
+    archives_ = std::make_unique<TArchivePart>(Handle());
     // 2, 3: version text; the icon is the window class's own.
     version_ = ProgramVersionText();
     SetText("Velkano version " + version_);
@@ -113,6 +114,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
             SetErrorMode(old);
         };
         dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
+        dirs_[n - 1]->SetArchiveSource(archives_.get());
         TPaneControlHooks hooks;
         hooks.mainWindow = Handle();
         hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
@@ -120,7 +122,8 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.viewContains = [](POINT) { return false; };
         hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
         hooks.startIncrementalSearch = [](const std::string&) { return false; };
-        hooks.archiveLibraryReady = [](int) { return false; };
+        hooks.archiveLibraryReady = &TArchivePart::LibraryReady;
+        hooks.archiveTypeOf = &TArchivePart::ArchiveTypeOf;
         controls_[n - 1] = std::make_unique<TPaneControlImpl>(*dirs_[n - 1], n, &PaneBox(n), std::move(hooks));
     }
     for (int n = 1; n <= 2; ++n) {
@@ -212,12 +215,15 @@ void TVELKForm::CreateControls()
     int n = 1;
     for (TPanel* panel : {&Panel1, &Panel2}) {
         panel->Create(this, n);
-        THeaderControl& head = n == 1 ? HeadC1 : HeadC2;
+        TPaneHeader& head = n == 1 ? HeadC1 : HeadC2;
         TPaneBox& box = n == 1 ? FBox1 : FBox2;
         head.Create(panel);
         head.SetAlign(TAlign::Top);
         head.SetPartCount(2);
         head.OnDrawPart = [this, n](TCanvas& canvas, int index, const RECT& r) { PaintHeader(n, canvas, index, r); };
+        head.OnClick = [this, n] {
+            if (n != focused_ && !RunActive()) FocusPane(n);
+        };
         box.Create(panel);
         box.Owner = this;
         box.Number = n;
@@ -560,7 +566,10 @@ void TVELKForm::UnloadImagePlugins()
     if (spis_ && !cfg_.AlwaysSPILoaded) spis_->Clear();
 }
 
-void TVELKForm::UnloadArchiverLibrary(int) {}
+void TVELKForm::UnloadArchiverLibrary(int library)
+{
+    TArchivePart::UnloadLibrary(library);
+}
 
 void TVELKForm::AfterRun()
 {

@@ -11,8 +11,10 @@
 #include "fileops/fileopspart.h"
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
+#include "mainwindow/archivepart.h"
 #include "mainwindow/configmng.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/paneheader.h"
 #include "mainwindow/statusmessage.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
@@ -102,6 +104,7 @@ private:
     }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
+    void* MainWindowHandle() override { return Handle(); }
     // TLifecycleHost
     void PostFirstShow() override;
     void BeginRun() override { runActive_ = true; }
@@ -154,7 +157,7 @@ private:
     TDirLister lister_;
     TPanel SBPanel, Panel1, Panel2;
     TStatusBar SBar1, SBar2, SBar3;
-    THeaderControl HeadC1, HeadC2;
+    TPaneHeader HeadC1, HeadC2;  // a click on the other pane's header focuses that pane
     TPaneBox FBox1, FBox2;
     TSplitter Splitter;
     TTimer Timer, NetTimer, MsgTimer;
@@ -172,6 +175,8 @@ private:
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // Archives listed in the panes and the archiver libraries' windows.
+    std::unique_ptr<TArchivePart> archives_;
     TMainLifecycle life_{*this};
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
