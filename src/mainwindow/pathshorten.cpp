@@ -42,13 +42,17 @@ std::string ShortenPath(std::string_view path, int maxWidth, const TTextWidth& w
     std::string result(path);
     std::string drive = DrivePart(path);
     const std::string name = SjisExtractFileName(path.substr(drive.size()));
+    // A root has no last component to keep: it is shown as it is.
+    if (name.empty()) return result;
     std::string dir(path.substr(drive.size(), path.size() - drive.size() - name.size()));
     while ((!dir.empty() || !drive.empty()) && width(result) > maxWidth) {
         if (dir == "\\...\\") {
             drive.clear();
             dir = "...\\";
-        } else if (dir.empty()) {
+        } else if (dir.empty() || dir == "\\") {
+            // A name in the root: nothing is left to cut but the drive.
             drive.clear();
+            dir.clear();
         } else {
             CutFirstDirectory(dir);
         }

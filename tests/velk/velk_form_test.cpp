@@ -147,3 +147,34 @@ TEST_F(VelkFormTest, TimedMessagesGiveTheEarlierTextBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The header of pane n: the other child of its panel.
+HWND HeaderOf(TVELKForm& form, int n)
+{
+    for (HWND h = GetWindow(form.PaneBox(n).Parent()->Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != form.PaneBox(n).Handle() && IsWindowVisible(h)) return h;
+    return nullptr;
+}
+
+TEST_F(VelkFormTest, AClickOnTheOtherPanesHeaderFocusesThatPane)
+{
+    form->SetDivided(true);
+    Pump();
+    ASSERT_EQ(form->FocusedPane(), 1);
+    HWND head2 = HeaderOf(*form, 2), head1 = HeaderOf(*form, 1);
+    ASSERT_TRUE(head1 && head2);
+    SendMessageA(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 2);
+    EXPECT_EQ(GetFocus(), form->PaneBox(2).Handle());
+    SendMessageA(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 2);
+    SendMessageA(head1, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 1);
+}
+
+}  // namespace
