@@ -6,6 +6,9 @@
 #include "archives/arclister.h"
 #include "archives/unzipcmds.h"
 #include "archives/unzipforms.h"
+#include "panes/panedirectory.h"
+#include "panes/pathutils.h"
+#include "platform/sjis.h"
 
 TArchivePart::TArchivePart(HWND owner) : owner_(owner)
 {
@@ -49,4 +52,13 @@ bool TArchivePart::LibraryReady(int arcType)
 void TArchivePart::UnloadLibrary(int library)
 {
     ArcLibraries().Unload(library + 1);
+}
+
+void TArchivePart::PaneFocused(TPaneDirectory& directory)
+{
+    TPaneState& pane = directory.Pane();
+    if (pane.ArcType() == 0 || pane.PanePath().empty()) return;
+    TCriticalErrorsOff quiet;
+    SetCurrentDirectoryA(SjisExtractFilePath(pane.PanePath()).c_str());
+    if (pane.PaneStatus() != kPaneListed || IsRemovableRemoteOrCD(pane.PanePath())) directory.Reload();
 }

@@ -11,6 +11,8 @@
 
 #include "panes/dirreader.h"
 
+class TPaneDirectory;
+
 class TArchivePart : public TArchiveSource {
 public:
     // owner: what the libraries' own windows are owned by.
@@ -26,6 +28,10 @@ public:
     // Whether an archive of the type can be read again (its library loads,
     // or ZIP, which the program reads itself).
     static bool LibraryReady(int arcType);
+    // A pane showing an archive got the focus: the process's current
+    // directory becomes the archive's folder, and an archive on a medium
+    // that may have changed, or whose reading failed, is read again.
+    static void PaneFocused(TPaneDirectory& directory);
     // library: 0 UNLHA32 ... 14 UnIso32.
     static void UnloadLibrary(int library);
 

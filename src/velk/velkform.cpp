@@ -382,6 +382,7 @@ void TVELKForm::PaneFocused(int n)
     focused_ = n;
     RepaintHeaders();
     const std::string& path = PaneState(n).PanePath();
+    if (dirs_[n - 1]) TArchivePart::PaneFocused(*dirs_[n - 1]);
     if (!IsDriveListPath(path) && !IsUNCPath(path) && PaneState(n).ArcType() == 0 && !path.empty()) {
         const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
         SetCurrentDirectoryA(path.c_str());

@@ -178,3 +178,25 @@ TEST_F(VelkFormTest, AClickOnTheOtherPanesHeaderFocusesThatPane)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VelkFormTest, APaneShowingAnArchiveMakesItsFolderTheCurrentDirectoryWhenFocused)
+{
+    // An empty ZIP: the end record alone.
+    WriteBytes(tmp.File("d1\\e.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    form->SetDivided(true);
+    TPaneControl* pane2 = form->Panes().Control(2);
+    ASSERT_NE(pane2, nullptr);
+    ASSERT_TRUE(pane2->OpenArchive(tmp.File("d1\\e.zip"), "", 2));
+    EXPECT_EQ(form->PaneState(2).ArcTypeName(), "ZIP");
+    SetCurrentDirectoryA(tmp.Path().c_str());
+    form->FocusPane(2);
+    Pump();
+    ASSERT_EQ(form->FocusedPane(), 2);
+    char cur[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cur);
+    EXPECT_EQ(std::string(cur), tmp.File("d1"));
+}
+
+}  // namespace
