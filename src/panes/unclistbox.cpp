@@ -169,7 +169,10 @@ void TUNCListBox::UpdateScrollBar()
         if (same) break;
         // The other bar goes when the mode changes.
         ShowScrollBar(Handle(), singleColumn_ ? SB_HORZ : SB_VERT, FALSE);
-        SetScrollInfo(Handle(), singleColumn_ ? SB_VERT : SB_HORZ, &si, TRUE);
+        // Drawn with the window's next paint rather than at once: a page
+        // move then costs one paint, not two.
+        SetScrollInfo(Handle(), singleColumn_ ? SB_VERT : SB_HORZ, &si, FALSE);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
         bar_ = si;
         bar_.fMask = static_cast<UINT>(singleColumn_);
         const RECT c = ClientRect();
