@@ -131,3 +131,40 @@ TEST_F(VelkArchiveTest, AZipIsEnteredMovedThroughAndLeftAndALibraryArchiveIsRelo
 }
 
 }  // namespace
+
+namespace {
+
+// ZIP32.DLL beside the program is loaded at start when the settings keep
+// it, and let go when the window closes; otherwise never touched.
+TEST_F(VelkArchiveTest, TheZipLibraryIsHeldFromStartToCloseWhenTheSettingsSaySo)
+{
+    ASSERT_TRUE(CopyFileA((TestProgramDir() + "arcdoubles\\arcdouble_infozip32.dll").c_str(),
+                          tmp.File("ZIP32.DLL").c_str(), FALSE));
+    WriteBytes(tmp.File("I.SRC"), "#INIT\r\n{\r\n}\r\n");
+    RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SI.SRC /BI.KEY", tmp.Path());
+    for (const char* setting : {"1", "0"}) {
+        SCOPED_TRACE(setting);
+        const std::string log = tmp.File(std::string("zip32_") + setting + ".log");
+        WriteBytes(tmp.File("Z.INI"), std::string("[CONFIG]\r\nAlwaysZIP32Loaded=") + setting + "\r\n");
+        SetEnvironmentVariableA("VELK_ARCDOUBLE_LOG", log.c_str());
+        TVelk velk(exe, "/INI=" + tmp.File("Z.INI") + " /KEY=" + tmp.File("I.KEY") + " /DIR1=" + tmp.File("d1"),
+                   tmp.Path());
+        SetEnvironmentVariableA("VELK_ARCDOUBLE_LOG", nullptr);
+        HWND form = velk.WaitForm();
+        ASSERT_NE(form, nullptr);
+        velk.Settle(300);
+        const std::string whileOpen = PathExists(log) ? ReadBytes(log) : "";
+        EXPECT_EQ(velk.Close(form), 0);
+        const std::string atEnd = PathExists(log) ? ReadBytes(log) : "";
+        if (setting[0] == '1') {
+            EXPECT_NE(whileOpen.find("InfoZip loaded from"), std::string::npos) << whileOpen;
+            EXPECT_NE(whileOpen.find("ZpVersion"), std::string::npos) << whileOpen;
+            EXPECT_EQ(whileOpen.find("InfoZip unloaded"), std::string::npos) << whileOpen;
+            EXPECT_NE(atEnd.find("InfoZip unloaded"), std::string::npos) << atEnd;
+        } else {
+            EXPECT_EQ(atEnd, "");
+        }
+    }
+}
+
+}  // namespace
