@@ -25,7 +25,16 @@ void TArchivePart::ReadArchive(const std::string& archivePath, int arcType, TUBo
 {
     TArcReadOptions options;
     options.owner = owner_;
-    const TArcReadResult r = ReadArchiveTree(ArcLibraries(), arcType, archivePath, tree, options);
+    // The hourglass while the archive is read, also when that fails.
+    const HCURSOR old = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
+    TArcReadResult r;
+    try {
+        r = ReadArchiveTree(ArcLibraries(), arcType, archivePath, tree, options);
+    } catch (...) {
+        SetCursor(old);
+        throw;
+    }
+    SetCursor(old);
     if (r.status != TArcReadStatus::Ok)
         throw std::runtime_error(r.message.empty() ? archivePath + " を開けません" : r.message);
     typeName = r.typeName;
