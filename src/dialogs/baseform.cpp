@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "panes/completekey.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -288,11 +289,59 @@ bool TBaseForm::HookedMessage(MSG& msg)
 {
     if (!Handle() || !msg.hwnd || GetAncestor(msg.hwnd, GA_ROOT) != Handle()) return false;
     const int part = PartOf(msg.hwnd);
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && CompleteKey(part, msg.wParam)) return true;
     if (msg.message == WM_KEYDOWN) return KeyDown(part, msg.hwnd, msg.wParam);
     if (msg.message == WM_CHAR && part >= 0 && dialog_.parts[static_cast<std::size_t>(part)].kind == TUserPartKind::ListBox &&
         dialog_.parts[static_cast<std::size_t>(part)].oneKey)
         return OneKey(part, PartHandle(part), static_cast<unsigned char>(msg.wParam));
     return false;
+}
+
+// The kind flags of a FILENAMECOMP value: bit 0 files, bit 1 directories,
+// bit 2 servers; shares with files or directories.
+static int CompletionFlags(int value)
+{
+    int flags = 0;
+    if (value & 1) flags |= cfFiles;
+    if (value & 2) flags |= cfDirectories;
+    if (value & 4) flags |= cfServers;
+    if (value & 3) flags |= cfShares;
+    return flags;
+}
+
+bool TBaseForm::CompleteKey(int part, WPARAM key)
+{
+    if (part < 0) return false;
+    const TUserPart& p = dialog_.parts[static_cast<std::size_t>(part)];
+    if ((p.kind != TUserPartKind::Edit && p.kind != TUserPartKind::ComboBox) || p.fileNameComp <= 0) return false;
+    const TCompleteKey& k = FilenameCompleteKey();
+    const bool alt = GetKeyState(VK_MENU) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    HWND control = PartHandle(part);
+    // Tab completes, so Ctrl+Tab is what moves on.
+    if (k.key == VK_TAB && key == VK_TAB && ctrl && !k.Matches(VK_TAB, alt, ctrl, shift)) {
+        if (HWND next = GetNextDlgTabItem(Handle(), control, shift)) ::SetFocus(next);
+        return true;
+    }
+    // The key with Shift added, where Shift is not part of it, goes back.
+    const bool forward = k.Matches(static_cast<int>(key), alt, ctrl, shift);
+    const bool backward = !forward && shift && !(k.modifiers & kCompleteShift) &&
+                          k.Matches(static_cast<int>(key), alt, ctrl, false);
+    if (!forward && !backward) return false;
+    char buffer[MAX_PATH * 2] = {};
+    GetWindowTextA(control, buffer, sizeof buffer);
+    const std::string text = buffer;
+    if (part != compPart_ || compShown_.empty() || text != compShown_) {
+        compPart_ = part;
+        compPrefix_ = text;
+    }
+    const std::string next = comp_.Complete(compPrefix_, CompletionFlags(p.fileNameComp), forward);
+    if (next.empty()) return true;
+    compShown_ = next;
+    SetWindowTextA(control, next.c_str());
+    const LPARAM end = static_cast<LPARAM>(next.size());
+    if (p.kind == TUserPartKind::ComboBox) SendMessageA(control, CB_SETEDITSEL, 0, MAKELPARAM(end, end));
+    else SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(end), end);
+    return true;
 }
 
 bool TBaseForm::KeyDown(int part, HWND h, WPARAM key)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/filenamecomp.h"
 #include "dialogs/userdialog.h"
 #include "platform/ui/controls.h"
 
@@ -44,6 +45,8 @@ private:
     bool HookedMessage(MSG& msg);
     bool KeyDown(int part, HWND h, WPARAM key);
     bool OneKey(int part, HWND list, unsigned char ch);
+    // The completion key in an EDIT or COMBOBOX part with FILENAMECOMP.
+    bool CompleteKey(int part, WPARAM key);
     void CloseWith(int result);
     void ReadBack();
 
@@ -52,6 +55,11 @@ private:
     std::vector<POINT> offsets_;  // a part's parent origin in the form's client area
     HFONT font_ = nullptr;
     HBRUSH labelBrush_ = nullptr;
+    // Completion: the part it runs in, the text that started it and the
+    // candidate shown last (any other text starts anew).
+    TFilenameComp comp_;
+    int compPart_ = -1;
+    std::string compPrefix_, compShown_;
 };
 
 // Builds and shows the dialog over the main window; the host's

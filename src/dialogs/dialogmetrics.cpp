@@ -104,3 +104,13 @@ SIZE OuterSize(HWND window, int clientWidth, int clientHeight)
                        static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
+
+void PlaceOverOwner(HWND window, HWND owner, int clientWidth, int clientHeight)
+{
+    const SIZE outer = OuterSize(window, clientWidth, clientHeight);
+    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner) GetWindowRect(owner, &o);
+    const POINT at =
+        CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
+    SetWindowPos(window, nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}

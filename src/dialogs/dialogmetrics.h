@@ -43,3 +43,6 @@ void CreateButtonRow(TWindow* parent, const std::vector<TButton*>& row, const st
 POINT CentredOn(POINT centre, int width, int height);
 // The outer size of a window for a client size in its styles.
 SIZE OuterSize(HWND window, int clientWidth, int clientHeight);
+// Sizes the window to the client size and centres it on its owner (on the
+// screen without one).
+void PlaceOverOwner(HWND window, HWND owner, int clientWidth, int clientHeight);

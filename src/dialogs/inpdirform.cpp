@@ -27,6 +27,22 @@ std::vector<std::string> HistoryLines(const std::string& text)
     return lines;
 }
 
+void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT font, const std::string& labelText,
+                        const std::string& history, const std::string& text, int clientWidth, int& y)
+{
+    const TTextSize t = MeasureText(font, labelText, clientWidth - 16);
+    label.Create(parent, labelText, SS_LEFT | SS_NOPREFIX);
+    label.SetFont(font, false);
+    label.SetBounds(8, y, clientWidth - 16, t.height);
+    y += t.height + 4;
+    combo.Create(parent);
+    combo.SetFont(font, false);
+    combo.SetBounds(8, y, clientWidth - 16, 200);
+    combo.SetItems(HistoryLines(history));
+    combo.SetText(text);
+    y += combo.Height() + 8;
+}
+
 TComboCompletion::TComboCompletion(TComboBox& combo, int flags, const TNetCompletionSource* net)
     : combo_(combo), flags_(flags), comp_(net)
 {
@@ -56,18 +72,8 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     TButtonSize b = StandardButtonSize(f, captions);
     int driveW = std::max(CaptionWidth(f, "W") + 10, b.height);
     int cw = std::max(26 * driveW + 16, 5 * (b.width + 8) + 8);
-    TTextSize t = MeasureText(f, desc_.label, cw - 16);
     int y = 8;
-    label_.Create(this, desc_.label, SS_LEFT | SS_NOPREFIX);
-    label_.SetFont(f, false);
-    label_.SetBounds(8, y, cw - 16, t.height);
-    y += t.height + 4;
-    combo_.Create(this);
-    combo_.SetFont(f, false);
-    combo_.SetBounds(8, y, cw - 16, 200);
-    combo_.SetItems(HistoryLines(desc_.history));
-    combo_.SetText(desc_.text);
-    y += combo_.Height() + 8;
+    CreateHistoryInput(this, label_, combo_, f, desc_.label, desc_.history, desc_.text, cw, y);
     for (int i = 0; i < 26; ++i) {
         TButton& d = drives_[static_cast<std::size_t>(i)];
         d.Create(this, std::string(1, static_cast<char>('A' + i)), kDriveId + i);

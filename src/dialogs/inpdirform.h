@@ -27,6 +27,12 @@ struct TInpDirSpec {
 // Splits a history text into its lines (CR LF or LF; empty lines dropped).
 std::vector<std::string> HistoryLines(const std::string& text);
 
+// A label over an editable combo box holding the history and the text, both
+// the client width less the 8-pixel margins; y is the label's top and moves
+// below the combo box.
+void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT font, const std::string& labelText,
+                        const std::string& history, const std::string& text, int clientWidth, int& y);
+
 // The completion key in a combo box: cycles through the candidates of the
 // prefix typed before the first press.
 class TComboCompletion {

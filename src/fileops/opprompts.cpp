@@ -283,61 +283,17 @@ TPromptReply TPromptForm::Ask()
 
 // --- the one-line input
 
-TNameInputForm::TNameInputForm(const TNameInput& input, HWND owner) : input_(input)
+TPanInputSpec NameInputSpec(const TNameInput& input)
 {
-    Create("TPanInputForm", input.caption, owner, kDialogStyle);
-    font_ = PromptFont();
-    SetFont(font_, false);
-    const int width = 360;
-    label_.Create(this, input.label, SS_LEFT | SS_NOPREFIX);
-    label_.SetFont(font_, false);
-    label_.SetBounds(kMargin, kMargin, width - 2 * kMargin, kLineHeight);
-    edit_.Create(this, input.initial, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER | (input.masked ? ES_PASSWORD : 0));
-    edit_.SetFont(font_, false);
-    edit_.SetBounds(kMargin, kMargin + kLineHeight + 4, width - 2 * kMargin, 24);
-    if (input.masked) SendMessageA(edit_.Handle(), EM_SETPASSWORDCHAR, '*', 0);
-    if (input.maxLength > 0) SendMessageA(edit_.Handle(), EM_LIMITTEXT, static_cast<WPARAM>(input.maxLength), 0);
-    const int y = kMargin + kLineHeight + 4 + 24 + 12;
-    ok_.Create(this, InputOkCaption(input.buttonStyle), IDOK, true);
-    cancel_.Create(this, InputCancelCaption(input.buttonStyle), IDCANCEL);
-    for (TButton* b : {&ok_, &cancel_}) {
-        SetWindowLongA(b->Handle(), GWL_STYLE, GetWindowLongA(b->Handle(), GWL_STYLE) | WS_TABSTOP);
-        b->SetFont(font_, false);
-    }
-    ok_.SetBounds(width - 2 * (kButtonWidth + kButtonGap) - kMargin + kButtonGap, y, kButtonWidth, kButtonHeight);
-    cancel_.SetBounds(width - kButtonWidth - kMargin, y, kButtonWidth, kButtonHeight);
-    if (input.closeAtMax && input.maxLength > 0)
-        edit_.OnChange = [this] {
-            if (static_cast<int>(edit_.Text().size()) >= input_.maxLength) ModalResult = IDOK;
-        };
-    SetClientSize(Handle(), width, y + kButtonHeight + kMargin);
-    SetActiveControl(&edit_);
-    SetDialogKeys(true);
-    Centre(Handle(), owner, false);
-}
-
-TNameInputForm::~TNameInputForm()
-{
-    if (Handle()) DestroyWindow(Handle());
-    if (font_) DeleteObject(font_);
-}
-
-LRESULT TNameInputForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == DM_GETDEFID) {
-        // Enter closes with OK only when there is a text.
-        const bool focusOnCancel = GetFocus() == cancel_.Handle();
-        if (focusOnCancel) return MAKELONG(IDCANCEL, DC_HASDEFID);
-        return MAKELONG(InputEnterCloses(edit_.Text()) ? IDOK : kNoDefaultId, DC_HASDEFID);
-    }
-    return TForm::WndProc(message, wParam, lParam);
-}
-
-bool TNameInputForm::Ask(std::string& text)
-{
-    const int r = ShowModal();
-    text = edit_.Text();
-    return r == IDOK;
+    TPanInputSpec desc;
+    desc.caption = input.caption;
+    desc.label = input.label;
+    desc.text = input.initial;
+    desc.maxLength = input.maxLength;
+    desc.buttonStyle = input.buttonStyle;
+    desc.masked = input.masked;
+    desc.closeAtMaxLength = input.closeAtMax;
+    return desc;
 }
 
 // --- the prompts as the engine asks them
@@ -350,8 +306,8 @@ TPromptReply TWindowPrompts::Ask(const TPromptRequest& request)
 
 bool TWindowPrompts::InputName(const TNameInput& input, std::string& text)
 {
-    TNameInputForm form(input, owner_);
-    return form.Ask(text);
+    TPanInputForm form(NameInputSpec(input), owner_);
+    return form.Execute(text);
 }
 
 void TWindowPrompts::Message(const std::string& text)

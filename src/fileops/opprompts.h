@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fileops/fileopopt.h"
+#include "dialogs/paninputform.h"
 #include "fileops/prompts.h"
 #include "platform/ui/controls.h"
 
@@ -53,29 +54,9 @@ private:
     bool boxAtStart_ = false;
 };
 
-// The one-line input (a window of class TPanInputForm).
-class TNameInputForm : public TForm {
-public:
-    TNameInputForm(const TNameInput& input, HWND owner);
-    ~TNameInputForm() override;
-
-    // False when cancelled; text is the edit's text either way.
-    bool Ask(std::string& text);
-
-    TEdit& Edit() { return edit_; }
-    TButton& Ok() { return ok_; }
-    TButton& Cancel() { return cancel_; }
-
-protected:
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    TNameInput input_;
-    HFONT font_ = nullptr;
-    TLabel label_;
-    TEdit edit_;
-    TButton ok_, cancel_;
-};
+// The one-line input the engine asks for a new name, as the program's one
+// input prompt shows it.
+TPanInputSpec NameInputSpec(const TNameInput& input);
 
 // The prompts the engine asks through, as windows owned by the progress
 // dialog (or by the owner given).

@@ -34,6 +34,8 @@ class TFileOps;
 struct TFileOpShared;
 struct TFileOpSettings;
 class TPaneControl;
+class TPaneState;
+struct TPaneColors;
 
 // The icon of a message box. Values outside the list are passed on as the
 // script gave them (the message box decides).
@@ -202,6 +204,14 @@ public:
     // The main window's handle (an HWND), owner of what libraries show
     // while a builtin calls them; nullptr when there is no window.
     virtual void* MainWindowHandle() { return nullptr; }
+    // What the panel of window 1 or 2 shows: 0 its list, 1 a picture, 3 the
+    // read-only text view (4 an editable one); an archive listed in the
+    // list is the pane's to tell.
+    virtual int PanelMode(int window)
+    {
+        (void)window;
+        return 0;
+    }
 };
 
 // The panes as builtins reach them: window 1 is the left or upper pane,
@@ -310,6 +320,170 @@ public:
     virtual void SetProtectDustBox(bool on) = 0;
 };
 
+// Starting programs, the desktop mascot's host and the end of the logon,
+// as the builtins reach them (the main window's services).
+class TVtlServices {
+public:
+    virtual ~TVtlServices() = default;
+    // Show modes: 0 minimised, 2 maximised, anything else normal. Wait
+    // modes: -1 until the end (pumping; the exit code is kept for
+    // ExitCode()), 1 until the program is idle for input (5,000 ms at
+    // most), others not at all. 0 or the system's error number.
+    virtual unsigned long Execute(const std::string& commandLine, const std::string& directory, int showMode,
+                                  int waitMode) = 0;
+    // Through the shell: verb "open" or "runas".
+    virtual unsigned long ShellOpen(const std::string& verb, const std::string& commandLine,
+                                    const std::string& directory, int showMode, int waitMode) = 0;
+    // The exit code of the last program waited for; 259 when none was read.
+    virtual std::int64_t ExitCode() = 0;
+    // The command-line dialog with the execution history: true on OK with a
+    // text, then the text, the show mode (0 minimised, 1 normal, 2
+    // maximised) and the association box.
+    virtual bool InputCommandLine(const std::string& message, std::string& text, int& showMode,
+                                  bool& viaAssociation) = 0;
+    // A SEND to the local host (which is skipped when it is not running);
+    // the client's result and text afterwards, whether or not it went out.
+    virtual void SSTPSend(const std::string& script, int optionBits, bool wait, std::int64_t& result,
+                          std::string& text) = 0;
+    // The confirmed requests (0 log off, 1 shut down, 2 reboot, 9 power
+    // off, 66 quick reboot): true when the run must end (the request was
+    // issued; the main window closes itself when the request needs it).
+    virtual bool EndLogonAsked(int code) = 0;
+    // The direct request: its answer, and endRun when the run must end.
+    virtual int EndLogonDirect(int operation, int forceMode, bool& endRun) = 0;
+    // 0 (the system is suspended) or the system's error number.
+    virtual unsigned long SuspendSystem(int hibernate, int force, int disableWakeEvents) = 0;
+    // 0 or the system's last error of the step that failed.
+    virtual unsigned long LockStation() = 0;
+    virtual unsigned long LogonAs(const std::string& user, const std::string& domain,
+                                  const std::string& password) = 0;
+    virtual unsigned long RevertLogon() = 0;
+};
+
+// The picture each pane can show over its list, decoded natively or by
+// the picture plug-ins, as the image builtins reach it (window 1 or 2; the
+// builtins check the number). Results are the picture-mode codes: 0, or
+// the failure's code (1 cannot open, 16 not a picture, 29 to 31 plug-in
+// failures, 32 no archive plug-in...).
+class TVtlGraphics {
+public:
+    virtual ~TVtlGraphics() = default;
+    // Shows the file's picture in the window's panel, the text view hidden.
+    virtual int LoadGraphic(int window, const std::string& path) = 0;
+    // A member of an archive read through the archive plug-ins.
+    virtual int LoadPackGraphic(int window, const std::string& archive, const std::string& member) = 0;
+    // The archive's member names, one per line (CR LF between them).
+    virtual int ListPackGraphics(const std::string& archive, std::string& names) = 0;
+    // Hides the picture and gives the list back.
+    virtual void CloseGraphic(int window) = 0;
+    // The comma-separated masks by which import (pack: archive) plug-ins
+    // are searched; setting is refused (false) while plug-ins are kept
+    // loaded and have been searched already.
+    virtual std::string PluginMasks(bool pack) = 0;
+    virtual bool SetPluginMasks(bool pack, const std::string& masks) = 0;
+    // The picture mode 0..4; another mode is refused (false).
+    virtual int PictureMode(int window) = 0;
+    virtual bool SetPictureMode(int window, int mode) = 0;
+    // Scrolls as a key would: an arrow by a line, or a page.
+    enum class TScroll { Up, Down, Left, Right };
+    virtual void ScrollPicture(int window, TScroll direction, bool page) = 0;
+    // 0, -1 when the clipboard holds no picture, -10 when it cannot be
+    // opened.
+    virtual int PictureFromClipboard(int window) = 0;
+    virtual int PictureToClipboard(int window) = 0;
+};
+
+// The panes as the interactive file builtins (CopyEx, RenameEx, AttrEx...)
+// see them, and the forms and shell operations those builtins open; the
+// main window gives it, and without it they are undefined.
+struct TVtlPaneFacts {
+    // A listed directory: not the drive list, a server's shares or an
+    // archive.
+    bool listing = false;
+    bool shown = true;       // the pane is on screen (both are when divided)
+    std::string dir;         // with its trailing "\"
+    std::string fileSystem;  // as the pane header shows it: "NTFS", "FAT", "VFAT", ...
+};
+
+struct TAttrDateOpt;
+
+class TVtlFileForms {
+public:
+    virtual ~TVtlFileForms() = default;
+    virtual TVtlPaneFacts PaneFacts(int window) = 0;
+    // The simple (one name after another) or regular-expression rename
+    // dialog over names of dir; the pane is not refreshed here.
+    virtual void RenameNames(const std::vector<std::string>& names, const std::string& dir, bool shortNamesOnly,
+                             int limit, int buttonStyle, bool regularExpression) = 0;
+    // The attribute and timestamp dialog over entries of a volume of that
+    // file system; true on OK with the choice.
+    virtual bool AskAttrDate(const std::vector<TFileInfo>& entries, const std::string& fileSystem, int buttonStyle,
+                             TAttrDateOpt& choice) = 0;
+    // The shell's own operation with undo (FO_DELETE to the recycle bin,
+    // FO_RENAME of one path to another): the system's error code or 0.
+    virtual int ShellOperation(unsigned func, const std::vector<std::string>& paths, const std::string& to) = 0;
+    // A volume label changed: the pane headers read theirs again.
+    virtual void VolumeLabelChanged() = 0;
+};
+
+// The main window's arrangement, fonts and message area, and the panes'
+// display settings, as the window and display builtins reach them
+// (window 1 or 2: the builtins check the number).
+struct TVtlBounds {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class TVtlLayout {
+public:
+    virtual ~TVtlLayout() = default;
+    // --- panes shown, division, focus, splitter
+    virtual bool Divided() = 0;
+    virtual void SetDivided(bool on) = 0;
+    virtual bool SideBySide() = 0;
+    virtual void SetSideBySide(bool on) = 0;
+    virtual void FocusOtherPane() = 0;
+    virtual void MoveSplitter(int pixels) = 0;
+
+    // --- the main window: 1 normal, 0 minimised, 2 maximised, -1 other
+    virtual int WindowState() = 0;
+    virtual void SetWindowState(int state) = 0;
+    // The whole program to the task bar.
+    virtual void MinimiseApplication() = 0;
+    virtual TVtlBounds Bounds() = 0;
+    virtual void SetBounds(const TVtlBounds& bounds) = 0;
+    // The window's (panes and headers) and the status bars' fonts.
+    virtual TVtlFont WindowFont() = 0;
+    virtual void SetWindowFont(const TVtlFont& font) = 0;
+    virtual TVtlFont InfoFont() = 0;
+    virtual void SetInfoFont(const TVtlFont& font) = 0;
+    virtual bool ShowFreeSize() = 0;
+    virtual void SetShowFreeSize(bool on) = 0;
+    virtual bool ShowFileInfo() = 0;
+    virtual void SetShowFileInfo(bool on) = 0;
+    // The key-assign file named at start-up.
+    virtual std::string StartKeyFile() = 0;
+    // Posts the window its close request: it closes once the run is over.
+    virtual void PostClose() = 0;
+    // The mask input ("マスクを入力してください") over the history; true
+    // on OK with a mask that is not empty.
+    virtual bool AskMask(const std::string& history, std::string& mask) = 0;
+
+    // --- the message area (alignment 0 left, 1 right, 2 centre); the
+    // standing text (the one a timed message gives back) or the shown one
+    virtual void TinyMessage(bool shown, std::string& text, int& alignment) = 0;
+    // 0, or 1 (nothing changed) for another alignment.
+    virtual int ShowTinyMessage(const std::string& text, int alignment) = 0;
+    virtual int ShowTimedTinyMessage(const std::string& text, int alignment, int ms) = 0;
+
+    // --- the panes' display settings
+    virtual TPaneState& PaneSettings(int window) = 0;
+    // The colour rules; repainted by RepaintPane.
+    virtual TPaneColors& PaneColors(int window) = 0;
+    virtual void RepaintPane(int window) = 0;
+    virtual bool SingleColumn(int window) = 0;
+    virtual void SetSingleColumn(int window, bool on) = 0;
+};
+
 class TVtlHost {
 public:
     virtual ~TVtlHost() = default;
@@ -338,4 +512,17 @@ public:
     // (their builtins are undefined then).
     virtual TVtlTextViews* TextViews() { return nullptr; }
     virtual TVtlFileOps& FileOps() = 0;
+    // Programs, SSTP and the end of the logon; none until the main window
+    // provides them (their builtins are undefined then).
+    virtual TVtlServices* Services() { return nullptr; }
+    // The panes' pictures; none until the main window provides them (the
+    // image builtins are undefined then).
+    virtual TVtlGraphics* Graphics() { return nullptr; }
+    // The interactive file builtins' panes and forms; none until the main
+    // window provides them.
+    virtual TVtlFileForms* FileForms() { return nullptr; }
+
+    // The window's layout and the panes' display settings; none until the
+    // main window provides them (their builtins are undefined then).
+    virtual TVtlLayout* Layout() { return nullptr; }
 };

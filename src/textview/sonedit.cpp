@@ -3,7 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/sjis.h"
 
@@ -36,6 +40,45 @@ void ForGlyphs(std::string_view text, int tabWidth, F&& fn)
         i += static_cast<std::size_t>(g.bytes);
         cell += g.cells;
     }
+}
+
+// The marks drawn for the display switches: line end, full-width space,
+// end of text.
+constexpr char kLineEndMark[] = "↓";
+constexpr char kDblSpaceMark[] = "□";
+constexpr char kEofMark[] = "[EOF]";
+
+bool IsFullWidthSpace(std::string_view text, int col)
+{
+    return static_cast<std::size_t>(col) + 1 < text.size() && static_cast<unsigned char>(text[col]) == 0x81 &&
+           static_cast<unsigned char>(text[col + 1]) == 0x40;
+}
+
+// A quoted line starts with a half- or full-width ">".
+bool IsQuoted(std::string_view text) { return text.starts_with(">") || text.starts_with("＞"); }
+
+// The byte ranges [first, second) of the URLs in a line: a scheme and the
+// run of printable ASCII after it.
+std::vector<std::pair<int, int>> UrlRanges(std::string_view text)
+{
+    static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "mailto:", "file://"};
+    std::vector<std::pair<int, int>> out;
+    for (std::size_t i = 0; i < text.size();) {
+        // Schemes start only on a character boundary.
+        const int len = SjisCharLength(text, i) == 2 ? 2 : 1;
+        std::size_t scheme = 0;
+        for (std::string_view s : kSchemes)
+            if (text.substr(i, s.size()) == s) scheme = s.size();
+        if (scheme == 0) {
+            i += static_cast<std::size_t>(len);
+            continue;
+        }
+        std::size_t end = i + scheme;
+        while (end < text.size() && text[end] > ' ' && text[end] < 0x7F && !std::strchr("\"<>'", text[end])) ++end;
+        out.emplace_back(static_cast<int>(i), static_cast<int>(end));
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -91,7 +134,7 @@ void TSonEdit::TextChanged()
 {
     sel_ = {};
     hitLength_ = -1;
-    topLine_ = leftCell_ = 0;
+    topLine_ = leftCell_ = topSub_ = 0;
     // The scroll range is taken from the byte lengths: measuring every
     // line's tabs would read the whole text before the first paint. The
     // caret widens the range when a line turns out wider.
@@ -144,6 +187,7 @@ void TSonEdit::SetWordWrap(bool on)
     wordWrap_ = on;
     if (Handle()) ShowScrollBar(Handle(), SB_HORZ, !on);
     if (on) leftCell_ = 0;
+    topSub_ = 0;
     UpdateScrollBars();
     Invalidate();
 }
@@ -279,11 +323,27 @@ TTextPos TSonEdit::PosFromPoint(int x, int y) const
     RECT c = ClientRect();
     if (x < 0 || y < 0 || x >= c.right || y >= c.bottom || lines_.LineCount() == 0) return {-1, -1};
     int line = std::min(topLine_ + y / lineHeight_, lines_.LineCount() - 1);
-    const int reach = x - TextLeft() + leftCell_ * charWidth_;
-    int col = 0;
+    TRow row{0, leftCell_};
+    int rowEnd = INT_MAX;
+    if (wordWrap_) {
+        // Down the rows from the top one to the row under the point.
+        line = topLine_;
+        int sub = topSub_;
+        std::vector<TRow> rows = Rows(line);
+        for (int n = y / lineHeight_; n > 0; --n) {
+            if (sub + 1 < static_cast<int>(rows.size())) ++sub;
+            else if (line + 1 < lines_.LineCount()) rows = Rows(++line), sub = 0;
+        }
+        sub = std::min(sub, static_cast<int>(rows.size()) - 1);
+        row = rows[static_cast<std::size_t>(sub)];
+        if (sub + 1 < static_cast<int>(rows.size())) rowEnd = rows[static_cast<std::size_t>(sub) + 1].col;
+    }
+    const int reach = x - TextLeft() + row.cell * charWidth_;
+    int col = row.col;
     if (reach > 0) {
         ForGlyphs(lines_.LineText(line), Tab(), [&](const TGlyph& g) {
-            if ((g.cell + g.cells) * charWidth_ > reach) return false;
+            if (g.col < row.col) return true;
+            if (g.col >= rowEnd || (g.cell + g.cells) * charWidth_ > reach) return false;
             col = g.col + g.bytes;
             return true;
         });
@@ -293,12 +353,15 @@ TTextPos TSonEdit::PosFromPoint(int x, int y) const
 
 void TSonEdit::ScrollTo(int topLine, int leftCell)
 {
-    const int lastTop = std::max(0, lines_.LineCount() - std::max(1, VisibleLines()));
+    // Wrapped, the last line may take more rows than the view holds: it can
+    // be the top one.
+    const int lastTop = std::max(0, lines_.LineCount() - (wordWrap_ ? 1 : std::max(1, VisibleLines())));
     const int lastLeft = wordWrap_ ? 0 : std::max(0, maxCells_ + 1 - VisibleCells());
     topLine = std::clamp(topLine, 0, lastTop);
     leftCell = std::clamp(leftCell, 0, lastLeft);
     if (topLine == topLine_ && leftCell == leftCell_) return;
     topLine_ = topLine;
+    topSub_ = 0;
     leftCell_ = leftCell;
     UpdateScrollBars();
     Invalidate();
@@ -326,6 +389,10 @@ void TSonEdit::ScrollCaretIntoView()
     const int lines = std::max(1, VisibleLines()), cells = std::max(1, VisibleCells());
     int top = topLine_, left = leftCell_;
     const TTextPos c = sel_.caret;
+    if (wordWrap_) {
+        ScrollRowIntoView(c, lines);
+        return;
+    }
     if (c.line < top) top = c.line;
     else if (c.line >= top + lines) top = c.line - lines + 1;
     const int cell = CellOf(c.line, c.col);
@@ -334,6 +401,77 @@ void TSonEdit::ScrollCaretIntoView()
     else if (cell + 2 > left + cells) left = cell + 2 - cells;
     ScrollTo(top, left);
     UpdateScrollBars();
+}
+
+std::vector<TSonEdit::TRow> TSonEdit::Rows(int line) const
+{
+    std::vector<TRow> rows{TRow{0, 0}};
+    if (!wordWrap_) return rows;
+    const int width = std::max(1, VisibleCells());
+    ForGlyphs(lines_.LineText(line), Tab(), [&](const TGlyph& g) {
+        if (g.cell > rows.back().cell && g.cell + g.cells - rows.back().cell > width) rows.push_back({g.col, g.cell});
+        return true;
+    });
+    return rows;
+}
+
+int TSonEdit::RowOf(int line, int col) const
+{
+    const std::vector<TRow> rows = Rows(line);
+    int row = 0;
+    while (row + 1 < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(row) + 1].col <= col) ++row;
+    return row;
+}
+
+void TSonEdit::SetTop(int line, int row)
+{
+    if (line == topLine_ && row == topSub_) return;
+    topLine_ = line;
+    topSub_ = row;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+// Wrapped, the caret's row is brought into sight by rows; only the rows
+// between the top and the caret are measured.
+void TSonEdit::ScrollRowIntoView(TTextPos c, int visibleRows)
+{
+    const int row = RowOf(c.line, c.col);
+    if (c.line < topLine_ || (c.line == topLine_ && row < topSub_)) {
+        SetTop(c.line, row);
+        return;
+    }
+    if (c.line - topLine_ < visibleRows) {
+        int seen = 0;
+        for (int line = topLine_; line < c.line && seen < visibleRows; ++line)
+            seen += static_cast<int>(Rows(line).size()) - (line == topLine_ ? topSub_ : 0);
+        seen += row - (c.line == topLine_ ? topSub_ : 0);
+        if (seen < visibleRows) return;
+    }
+    // The caret's row becomes the last one shown.
+    int line = c.line, sub = row;
+    for (int up = visibleRows - 1; up > 0; --up) {
+        if (sub > 0) --sub;
+        else if (line > 0) sub = static_cast<int>(Rows(--line).size()) - 1;
+    }
+    SetTop(line, sub);
+}
+
+void TSonEdit::PaintWrapped(HDC dc, const RECT& client)
+{
+    int line = topLine_, y = 0;
+    std::size_t sub = static_cast<std::size_t>(std::max(0, topSub_));
+    for (; y < client.bottom && line < lines_.LineCount(); ++line, sub = 0) {
+        const std::vector<TRow> rows = Rows(line);
+        sub = std::min(sub, rows.size() - 1);
+        for (; sub < rows.size() && y < client.bottom; ++sub, y += lineHeight_)
+            DrawLine(dc, line, y, client.right, rows[sub], sub + 1 < rows.size() ? rows[sub + 1].col : INT_MAX);
+    }
+    if (y < client.bottom) {
+        SetBkColor(dc, ColorToRGB(colors_[kSonBack]));
+        RECT r{0, y, client.right, client.bottom};
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    }
 }
 
 // --- keys and mouse ----------------------------------------------------------
@@ -475,11 +613,16 @@ void TSonEdit::Paint(HDC dc, const RECT& area)
 {
     RECT c = ClientRect();
     HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(ANSI_FIXED_FONT));
+    if (wordWrap_) {
+        PaintWrapped(dc, c);
+        SelectObject(dc, oldFont);
+        return;
+    }
     const int first = topLine_ + std::max(0, static_cast<int>(area.top)) / lineHeight_;
     int y = (first - topLine_) * lineHeight_;
     for (int line = first; y < area.bottom; ++line, y += lineHeight_) {
         if (line < lines_.LineCount()) {
-            DrawLine(dc, line, y, c.right);
+            DrawLine(dc, line, y, c.right, TRow{0, leftCell_}, INT_MAX);
         } else {
             SetBkColor(dc, ColorToRGB(colors_[kSonBack]));
             RECT r{0, y, c.right, std::min<LONG>(c.bottom, y + lineHeight_)};
@@ -489,8 +632,12 @@ void TSonEdit::Paint(HDC dc, const RECT& area)
     SelectObject(dc, oldFont);
 }
 
-void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
+void TSonEdit::DrawLine(HDC dc, int line, int y, int width, TRow row, int rowEnd)
 {
+    // The part of the line from row.col up to rowEnd, its cell row.cell at
+    // the text area's left edge.
+    const int offset = row.cell;
+    const bool firstRow = row.col == 0;
     const COLORREF back = ColorToRGB(colors_[kSonBack]);
     auto fill = [&](int x1, int x2, COLORREF colour) {
         if (x2 <= x1) return;
@@ -501,6 +648,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     const int left = TextLeft();
     if (left > 0) {
         fill(0, left, back);
+    }
+    if (left > 0 && firstRow) {
         const std::string number = std::to_string(line + 1);
         SetTextColor(dc, ColorToRGB(colors_[kSonMarks]));
         SetBkMode(dc, TRANSPARENT);
@@ -511,6 +660,7 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     const int cells = VisibleCells();
     const int right = left + cells * charWidth_;
     std::string_view text = lines_.LineText(line);
+    const bool lastRow = rowEnd >= static_cast<int>(text.size());
 
     TTextPos s0 = sel_.anchor, s1 = sel_.caret;
     if (Before(s1, s0)) std::swap(s0, s1);
@@ -519,14 +669,29 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         return anySel && !Before(TTextPos{col, line}, s0) && Before(TTextPos{col, line}, s1);
     };
     auto lit = [&](int col) { return hitLength_ > 0 && line == hitPos_.line && col >= hitPos_.col && col < hitPos_.col + hitLength_; };
+    const bool colourPrint = (switches_ & kColorPrintF) != 0;
+    const bool quoted = colourPrint && IsQuoted(text);
+    const std::vector<std::pair<int, int>> urls = colourPrint ? UrlRanges(text) : std::vector<std::pair<int, int>>{};
+    auto inUrl = [&](int col) {
+        for (const auto& [a, b] : urls)
+            if (col >= a && col < b) return true;
+        return false;
+    };
 
-    // 0 plain, 1 selected, 2 highlighted.
+    enum { kPlain, kSelected, kLit, kMark, kUrl, kQuote };
     auto colours = [&](int kind, COLORREF& fg, COLORREF& bg) {
+        bg = back;
         switch (kind) {
-        case 1: fg = back, bg = ColorToRGB(colors_[kSonSelect]); break;
-        case 2: bg = ColorToRGB(colors_[kSonHighlight]), fg = Complement(colors_[kSonHighlight]); break;
-        default: fg = ColorToRGB(colors_[kSonText]), bg = back; break;
+        case kSelected: fg = back, bg = ColorToRGB(colors_[kSonSelect]); break;
+        case kLit: bg = ColorToRGB(colors_[kSonHighlight]), fg = Complement(colors_[kSonHighlight]); break;
+        case kMark: fg = ColorToRGB(colors_[kSonMarks]); break;
+        case kUrl: fg = ColorToRGB(colors_[kSonUrl]); break;
+        case kQuote: fg = ColorToRGB(colors_[kSonQuote]); break;
+        default: fg = ColorToRGB(colors_[kSonText]); break;
         }
+    };
+    auto kindAt = [&](int col) {
+        return lit(col) ? kLit : selected(col) ? kSelected : inUrl(col) ? kUrl : quoted ? kQuote : kPlain;
     };
     // Single-byte characters of one kind are drawn together.
     std::string run;
@@ -547,12 +712,16 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     int x = left;  // where the drawn part of the line has reached
     int endCell = 0;
     ForGlyphs(text, Tab(), [&](const TGlyph& g) {
+        if (g.col >= rowEnd) return false;
         endCell = g.cell + g.cells;
-        if (g.cell + g.cells <= leftCell_) return true;
-        if (g.cell >= leftCell_ + cells) return false;
-        const int kind = lit(g.col) ? 2 : selected(g.col) ? 1 : 0;
-        const int gx = left + (g.cell - leftCell_) * charWidth_;
-        const bool whole = g.cell >= leftCell_ && g.cell + g.cells <= leftCell_ + cells;
+        if (g.col < row.col || g.cell + g.cells <= offset) return true;
+        if (g.cell >= offset + cells) return false;
+        int kind = kindAt(g.col);
+        const bool dblSpaceMark = (switches_ & kShowDblSpace) && g.bytes == 2 && IsFullWidthSpace(text, g.col) &&
+                                  kind != kSelected && kind != kLit;
+        if (dblSpaceMark) kind = kMark;
+        const int gx = left + (g.cell - offset) * charWidth_;
+        const bool whole = g.cell >= offset && g.cell + g.cells <= offset + cells;
         if (g.tab || !whole || g.bytes == 2) {
             flush();
             COLORREF fg, bg;
@@ -565,7 +734,8 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
                 SetTextColor(dc, fg);
                 SetBkColor(dc, bg);
                 RECT r{x1, y, x2, y + lineHeight_};
-                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, text.data() + g.col, 2, nullptr);
+                const char* glyph = dblSpaceMark ? kDblSpaceMark : text.data() + g.col;
+                ExtTextOutA(dc, gx, y, ETO_OPAQUE | ETO_CLIPPED, &r, glyph, 2, nullptr);
             }
             x = x2;
             return true;
@@ -579,13 +749,29 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
     flush();
     x = std::max(x, left);
     // A selected line end shows as one selected cell.
-    if (anySel && line < s1.line && endCell >= leftCell_ && endCell < leftCell_ + cells) {
-        const int ex = left + (endCell - leftCell_) * charWidth_;
+    if (lastRow && anySel && line < s1.line && endCell >= offset && endCell < offset + cells) {
+        const int ex = left + (endCell - offset) * charWidth_;
         fill(x, ex, back);
         fill(ex, ex + charWidth_, ColorToRGB(colors_[kSonSelect]));
         x = ex + charWidth_;
     }
     fill(x, width, back);
+    // The marks after the text: the line end, and the end of the text
+    // behind the last line.
+    int markCell = endCell;
+    auto mark = [&](std::string_view m, int cells) {
+        const int mx = left + (markCell - offset) * charWidth_;
+        if (markCell >= offset && mx < right) {
+            RECT r{mx, y, std::min(right, mx + cells * charWidth_), y + lineHeight_};
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, ColorToRGB(colors_[kSonMarks]));
+            ExtTextOutA(dc, mx, y, ETO_CLIPPED, &r, m.data(), static_cast<UINT>(m.size()), nullptr);
+            SetBkMode(dc, OPAQUE);
+        }
+        markCell += cells;
+    };
+    if (lastRow && (switches_ & kShowCR) && lines_.StoredLength(line) > text.size()) mark(kLineEndMark, 2);
+    if (lastRow && (switches_ & kShowEOF) && line == lines_.LineCount() - 1) mark(kEofMark, 5);
     if ((switches_ & kShowUnderLine) && line == sel_.caret.line) {
         HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(colors_[kSonUnderLine]));
         HGDIOBJ old = SelectObject(dc, pen);
@@ -595,8 +781,9 @@ void TSonEdit::DrawLine(HDC dc, int line, int y, int width)
         DeleteObject(pen);
     }
     // The caret: a bar before its cell while the view has the focus.
-    if (Focused() && line == sel_.caret.line) {
-        const int cx = left + (CellOf(line, sel_.caret.col) - leftCell_) * charWidth_;
+    const bool caretHere = sel_.caret.col >= row.col && (lastRow || sel_.caret.col < rowEnd);
+    if (Focused() && line == sel_.caret.line && caretHere) {
+        const int cx = left + (CellOf(line, sel_.caret.col) - offset) * charWidth_;
         if (cx >= left && cx < right) fill(cx, cx + 1, ColorToRGB(colors_[kSonText]));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/window.h"
@@ -96,6 +97,8 @@ public:
 
     // --- geometry
     int TopLine() const { return topLine_; }
+    // With word wrap, the row of the top line shown first.
+    int TopRow() const { return topSub_; }
     int LeftCell() const { return leftCell_; }
     void ScrollTo(int topLine, int leftCell);
     // Whole lines the text area shows at once.
@@ -108,7 +111,12 @@ public:
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint(HDC dc, const RECT& area) override;
-    void Resized() override { UpdateScrollBars(); }
+    void Resized() override
+    {
+        UpdateScrollBars();
+        // Wrapped rows follow the width.
+        if (wordWrap_) Invalidate();
+    }
 
 private:
     TTextLines lines_;
@@ -125,6 +133,7 @@ private:
     int switches_ = kShowHighlight;
     std::array<TColorValue, kSonColorCount> colors_;
     int topLine_ = 0, leftCell_ = 0;
+    int topSub_ = 0;
     int maxCells_ = 0;
     bool lButton_ = false;
     bool dragging_ = false;
@@ -139,5 +148,16 @@ private:
     // The tab width drawn: what was set, kept within reason.
     int Tab() const { return tabWidth_ < 1 ? 1 : tabWidth_ > 64 ? 64 : tabWidth_; }
     void MoveCaret(TTextPos to, bool extend);
-    void DrawLine(HDC dc, int line, int y, int width);
+    // Where a row of a line starts: its byte column and display cell.
+    struct TRow {
+        int col, cell;
+    };
+    // The rows of a line wrapped at the text area's width (one row without
+    // word wrap); a double-byte character or a tab is never cut.
+    std::vector<TRow> Rows(int line) const;
+    int RowOf(int line, int col) const;
+    void SetTop(int line, int row);
+    void ScrollRowIntoView(TTextPos caret, int visibleRows);
+    void PaintWrapped(HDC dc, const RECT& client);
+    void DrawLine(HDC dc, int line, int y, int width, TRow row, int rowEnd);
 };

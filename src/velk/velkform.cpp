@@ -72,6 +72,14 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     dialogs_->ProgramVersion = ProgramVersionText();
     fileOps_ = std::make_unique<TFileOpsPart>(Handle());
     archives_ = std::make_unique<TArchivePart>(Handle());
+    // The file builtins' forms and the drops: a drop waits for the window
+    // to be shown and for no program to run.
+    fileTasks_ = std::make_unique<TFileTasksPart>(TFileTasksHooks{
+        Handle(), [this](int n) -> TPaneState& { return PaneState(n); },
+        [this](int n) { return n == focused_ || divided_; },
+        [this] { return RunActive() || !IsWindowVisible(Handle()); }, [this] { RepaintHeaders(); }, fileOps_.get()});
+    for (int n = 1; n <= 2; ++n)
+        PaneBox(n).OnOldDropFiles = [this, n](HDROP drop) { fileTasks_->Dropped(n, drop, GetKeyState(VK_SHIFT) < 0); };
     // 2, 3: version text; the icon is the window class's own.
     version_ = ProgramVersionText();
     SetText("Velkano version " + version_);
@@ -82,6 +90,12 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     // 4: settings.
     cfg_.Load();
     dialogs_->ButtonStyle = cfg_.BUTTONCHAR;
+    // Programs, SSTP and the end of the logon (builtins through Services()).
+    services_ = std::make_unique<TServicesPart>(
+        TServicesContext{Handle(), cfg_.BUTTONCHAR, &histories_, [this] { ProcessMessages(); },
+                         [this] { PostMessageA(Handle(), WM_CLOSE, 0, 0); }},
+        RealExecSystem(), RealShutdownSystem(), RealLogonSystem());
+    ApplyFileOpSettings(cfg_, *fileOps_);
     // 5, 6, 7: file information bars, fonts, pane data.
     fileInfo_ = cfg_.SHOWFILEINFO;
     SBPanel.SetVisible(fileInfo_);
@@ -119,7 +133,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.mainWindow = Handle();
         hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
         hooks.focused = [this, n] { return n == focused_; };
-        hooks.viewContains = [](POINT) { return false; };
+        hooks.viewContains = [this, n](POINT p) { return views_ && views_->ViewContains(n, p); };
         hooks.listVisible = [this, n] { return IsWindowVisible(PaneBox(n).Handle()) != 0; };
         hooks.startIncrementalSearch = [](const std::string&) { return false; };
         hooks.archiveLibraryReady = &TArchivePart::LibraryReady;
@@ -168,6 +182,11 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     RegisterDrops();
     Application().OnMessage = [this](MSG& msg) { return InputHook(msg); };
     spis_ = std::make_unique<TSPIs>();
+    // The panels' text and picture views.
+    views_ = std::make_unique<TViewPanels>(Panel1, FBox1, Panel2, FBox2, *spis_, Handle(),
+                                           TViewPanelSettings{cfg_.UseSPI, cfg_.UsePackSPI, cfg_.AlwaysSPILoaded},
+                                           [this] { return focused_; });
+    views_->onFocus = [this](int n) { PaneFocused(n); };
     // 19: the ZIP library when the settings keep it loaded.
     zipLoadedAtStart_ = cfg_.AlwaysZIP32Loaded;
     LoadInfoZip32AtStart(cfg_.AlwaysZIP32Loaded);
@@ -182,6 +201,7 @@ TVELKForm::~TVELKForm()
     Timer.SetEnabled(false);
     NetTimer.SetEnabled(false);
     MsgTimer.SetEnabled(false);
+    views_.reset();
     spis_.reset();
     // The watchers are stopped and joined before the panes go.
     for (auto& d : dirs_) d.reset();
@@ -364,6 +384,7 @@ void TVELKForm::SetShowFreeSize(bool on)
 void TVELKForm::FocusPane(int n)
 {
     if (n == 2 && !divided_ && focused_ != 2) return;
+    if (views_ && views_->FocusView(n)) return;  // a text view or picture over the list
     PaneBox(n).SetFocus();
 }
 
@@ -475,7 +496,8 @@ void TVELKForm::RepaintHeaders()
 
 bool TVELKForm::PaneListing(int n) const
 {
-    return n == 1 ? Panel1.Visible() : Panel2.Visible();
+    // A text view or picture over the list (views_) waits like a hidden pane.
+    return (n == 1 ? Panel1.Visible() : Panel2.Visible()) && (!views_ || views_->PanelMode(n) == 0);
 }
 
 bool TVELKForm::RunActive() const
@@ -564,7 +586,7 @@ bool TVELKForm::ReadStopRequest()
 
 void TVELKForm::UnloadImagePlugins()
 {
-    if (spis_ && !cfg_.AlwaysSPILoaded) spis_->Clear();
+    if (views_) views_->ReleasePlugins();
 }
 
 void TVELKForm::UnloadArchiverLibrary(int library)

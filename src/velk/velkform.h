@@ -13,14 +13,18 @@
 #include "interpreter/vtlhost.h"
 #include "mainwindow/archivepart.h"
 #include "mainwindow/configmng.h"
+#include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
 #include "mainwindow/paneheader.h"
+#include "mainwindow/servicespart.h"
 #include "mainwindow/statusmessage.h"
+#include "mainwindow/viewpanels.h"
 #include "panes/dirreader.h"
 #include "panes/panecontrolimpl.h"
 #include "panes/panedirectory.h"
 #include "panes/panestate.h"
 #include "panes/unclistbox.h"
+#include "velk/layoutpart.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
@@ -81,7 +85,16 @@ public:
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }
     TVtlFileOps& FileOps() override { return *fileOps_; }
+    // The interactive file builtins' forms and the panes' dropped files.
+    TVtlFileForms* FileForms() override { return fileTasks_.get(); }
+    // The window and display builtins' part (layoutpart.cpp).
+    TVtlLayout* Layout() override { return layout_.get(); }
     TVtlHistories& Histories() override { return histories_; }
+    TVtlServices* Services() override { return services_.get(); }
+    // The panels' text and picture views (views_).
+    TVtlTextViews* TextViews() override { return views_ ? &views_->TextViews() : nullptr; }
+    TVtlGraphics* Graphics() override { return views_.get(); }
+    TViewPanels* Views() { return views_.get(); }
     void UnloadImagePlugins() override;
     void UnloadArchiverLibrary(int library) override;
     void AfterRun() override;
@@ -105,6 +118,7 @@ private:
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
     void* MainWindowHandle() override { return Handle(); }
+    int PanelMode(int window) override { return views_ ? views_->PanelMode(window) : 0; }
     // TLifecycleHost
     void PostFirstShow() override;
     void BeginRun() override { runActive_ = true; }
@@ -171,13 +185,22 @@ private:
     int instance_ = 0;
     std::unique_ptr<interpreter::TKeySrc> vtl_;
     std::unique_ptr<TSPIs> spis_;
+    // The panels' text and picture views; they load pictures through spis_.
+    std::unique_ptr<TViewPanels> views_;
     // The program's own dialogs and the file operations with their one
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
     // Archives listed in the panes and the archiver libraries' windows.
     std::unique_ptr<TArchivePart> archives_;
+    // Programs, SSTP and the end of the logon.
+    std::unique_ptr<TServicesPart> services_;
+    std::unique_ptr<TFileTasksPart> fileTasks_;
     TMainLifecycle life_{*this};
+    // The window and display builtins' part, which reads and changes the
+    // settings, fonts and message area here.
+    friend class TLayoutPart;
+    std::unique_ptr<TLayoutPart> layout_ = std::make_unique<TLayoutPart>(*this);
     bool zipLoadedAtStart_ = false;
     bool divided_ = false, sideBySide_ = false, fileInfo_ = true, showFree_ = false;
     int focused_ = 1;

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 
 #include "dialogs/baseform.h"
+#include "panes/completekey.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -292,4 +294,83 @@ TEST(BaseForm, EnterInAComboBox)
     EXPECT_FALSE(dropped);
     EXPECT_TRUE(open);
     EXPECT_EQ(d.parts[kCombo].text, "初期");
+}
+
+TEST(BaseForm, FileNameCompletionInEditAndComboParts)
+{
+    char tmp[MAX_PATH] = {};
+    GetTempPathA(sizeof tmp, tmp);
+    const std::string dir = std::string(tmp) + "velk_dlgcomp_" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryA((dir + "表dir").c_str(), nullptr);
+    for (const char* n : {"表ソ1.txt", "表ソ2.txt"}) {
+        HANDLE h = CreateFileA((dir + n).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(h);
+    }
+    const TCompleteKey saved = FilenameCompleteKey();
+    FilenameCompleteKey() = TCompleteKey{VK_TAB, 0};
+
+    // Files only in the edit, directories only in the combo box; the second
+    // edit does not complete, so Tab leaves it.
+    TUserDialog d;
+    d.parts.push_back(Part(TUserPartKind::Edit, 0, 0, 300, 20));
+    d.parts.back().text = dir + "表";
+    d.parts.back().fileNameComp = 1;
+    d.parts.push_back(Part(TUserPartKind::ComboBox, 0, 30, 300, 20));
+    d.parts.back().text = dir + "表";
+    d.parts.back().fileNameComp = 2;
+    d.parts.push_back(Part(TUserPartKind::Edit, 0, 60, 300, 20));
+    d.focus = 0;
+    TBaseForm form(d);
+    form.Build(nullptr, POINT{0, 0});
+    std::vector<std::string> seen;
+    HWND focusAfterCtrlTab = nullptr;
+    auto text = [](HWND h) {
+        char b[MAX_PATH * 2] = {};
+        GetWindowTextA(h, b, sizeof b);
+        return std::string(b);
+    };
+    form.On(WM_APP + 3, [&](WPARAM w, LPARAM) -> LRESULT {
+        seen.push_back(text(form.PartHandle(static_cast<int>(w))));
+        return 0;
+    });
+    HWND edit = form.PartHandle(0), comboEdit = GetWindow(form.PartHandle(1), GW_CHILD);
+    for (int i = 0; i < 3; ++i) {
+        Key(edit, VK_TAB);
+        PostMessageA(form.Handle(), WM_APP + 3, 0, 0);
+    }
+    // Typing starts anew: nothing begins with this.
+    Char(edit, "x");
+    Key(edit, VK_TAB);
+    PostMessageA(form.Handle(), WM_APP + 3, 0, 0);
+    Key(comboEdit, VK_TAB);
+    PostMessageA(form.Handle(), WM_APP + 3, 1, 0);
+    // Ctrl+Tab moves on instead of completing.
+    form.On(WM_APP + 4, [&](WPARAM down, LPARAM) -> LRESULT {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+        if (!down) focusAfterCtrlTab = GetFocus();
+        return 0;
+    });
+    PostMessageA(form.Handle(), WM_APP + 4, 1, 0);
+    Key(comboEdit, VK_TAB);
+    PostMessageA(form.Handle(), WM_APP + 4, 0, 0);
+    Key(form.PartHandle(2), VK_ESCAPE);
+    EXPECT_EQ(form.Execute(), kUserDialogCancel);
+    FilenameCompleteKey() = saved;
+
+    ASSERT_EQ(seen.size(), 5u);
+    const std::set<std::string> files = {dir + "表ソ1.txt", dir + "表ソ2.txt"};
+    EXPECT_TRUE(files.count(seen[0])) << seen[0];
+    EXPECT_TRUE(files.count(seen[1])) << seen[1];
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[2], seen[0]);  // round again
+    EXPECT_EQ(seen[3], seen[2] + "x");
+    EXPECT_EQ(seen[4], dir + "表dir");
+    EXPECT_EQ(focusAfterCtrlTab, form.PartHandle(2));
+    for (const char* n : {"表ソ1.txt", "表ソ2.txt"}) DeleteFileA((dir + n).c_str());
+    RemoveDirectoryA((dir + "表dir").c_str());
+    RemoveDirectoryA(dir.c_str());
 }

@@ -295,14 +295,14 @@ struct TInputRun {
     std::string text;
 };
 
-TInputRun AskInput(const TNameInput& input, const std::function<void(TNameInputForm&, TDriver&)>& steps)
+TInputRun AskInput(const TNameInput& input, const std::function<void(TPanInputForm&, TDriver&)>& steps)
 {
-    TNameInputForm form(input, nullptr);
+    TPanInputForm form(NameInputSpec(input), nullptr);
     TDriver driver(form.Handle());
     steps(form, driver);
     driver.Start(form);
     TInputRun run;
-    run.ok = form.Ask(run.text);
+    run.ok = form.Execute(run.text);
     return run;
 }
 
@@ -310,11 +310,11 @@ TEST(InputPrompt, EnterNeedsATextAndEscapeCancels)
 {
     TNameInput input{"名前の変更", "新しい名前を入力してください", "", 20, 0, false, false};
     std::string caption, label, okCaption;
-    TInputRun run = AskInput(input, [&](TNameInputForm& form, TDriver& d) {
+    TInputRun run = AskInput(input, [&](TPanInputForm& form, TDriver& d) {
         d.Then([&] {
             caption = TextOf(form.Handle());
             label = ChildTexts(form.Handle(), "Static").at(0);
-            okCaption = form.Ok().Text();
+            okCaption = form.OkButton().Text();
             Key(VK_RETURN);  // empty: stays open
         });
         d.Then([&] { form.Edit().SetText("新.txt"); });
@@ -329,9 +329,9 @@ TEST(InputPrompt, EnterNeedsATextAndEscapeCancels)
     input.initial = "a.txt";
     input.buttonStyle = 1;
     std::string cancelCaption;
-    run = AskInput(input, [&](TNameInputForm& form, TDriver& d) {
+    run = AskInput(input, [&](TPanInputForm& form, TDriver& d) {
         d.Then([&] {
-            cancelCaption = form.Cancel().Text();
+            cancelCaption = form.CancelButton().Text();
             Key(VK_ESCAPE);
         });
     });
@@ -342,7 +342,7 @@ TEST(InputPrompt, EnterNeedsATextAndEscapeCancels)
 TEST(InputPrompt, ClosesByItselfAtTheMaximumLength)
 {
     TNameInput input{"パスワード", "入力", "", 4, 0, true, true};
-    TInputRun run = AskInput(input, [](TNameInputForm& form, TDriver& d) {
+    TInputRun run = AskInput(input, [](TPanInputForm& form, TDriver& d) {
         d.Then([&form] { form.Edit().SetText("abcd"); });
     });
     EXPECT_TRUE(run.ok);

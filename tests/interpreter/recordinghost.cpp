@@ -276,22 +276,26 @@ std::string TRecordedFileOps::Describe(const std::vector<std::string>& list, con
 void TRecordedFileOps::CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
                                  bool startAtOnce, const TFileOpOpt& opt)
 {
+    lastOpt = opt;
     record_(TRecordingHost::Line("CopyFiles", Describe(list, destDir, buttonStyle, startAtOnce, opt)));
 }
 
 void TRecordedFileOps::MoveFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle,
                                  const TFileOpOpt& opt)
 {
+    lastOpt = opt;
     record_(TRecordingHost::Line("MoveFiles", Describe(list, destDir, buttonStyle, false, opt)));
 }
 
 void TRecordedFileOps::DeleteFiles(const std::vector<std::string>& list, int buttonStyle, const TFileOpOpt& opt)
 {
+    lastOpt = opt;
     record_(TRecordingHost::Line("DeleteFiles", Describe(list, "", buttonStyle, false, opt)));
 }
 
 void TRecordedFileOps::ChangeAttrDate(const std::vector<std::string>& list, int buttonStyle, bool startAtOnce,
                                       const TFileOpOpt& opt)
 {
+    lastOpt = opt;
     record_(TRecordingHost::Line("ChangeAttrDate", Describe(list, "", buttonStyle, startAtOnce, opt)));
 }

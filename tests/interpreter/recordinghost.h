@@ -29,6 +29,8 @@ public:
     TFileOpShared shared;
     TFileOpSettings settings;
     bool protectDustBox = true;
+    // The options of the last operation handed over.
+    TFileOpOpt lastOpt;
 
     void CopyFiles(const std::vector<std::string>& list, const std::string& destDir, int buttonStyle, bool startAtOnce,
                    const TFileOpOpt& opt) override;
@@ -188,6 +190,16 @@ public:
     std::deque<int> popupAnswers;
     int ShowPopupMenu(const std::string& lines, int x, int y, bool autoHotKeys) override;
     const TNetResourceNames* NetResources() override { return netResources; }
+    // Programs, SSTP and the end of the logon, when a test provides them.
+    TVtlServices* services = nullptr;
+    TVtlServices* Services() override { return services; }
+    // The interactive file builtins' panes and forms, when a test gives them.
+    TVtlFileForms* fileForms = nullptr;
+    TVtlFileForms* FileForms() override { return fileForms; }
+    // The window's layout and the panes' display settings, when a test
+    // provides them.
+    TVtlLayout* layout = nullptr;
+    TVtlLayout* Layout() override { return layout; }
 
 private:
     void Record(const std::string& line);

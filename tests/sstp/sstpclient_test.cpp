@@ -2,6 +2,7 @@
 
 #include "sstp/sstpclient.h"
 #include "sstp/sstpsend.h"
+#include "hostmark.h"
 #include "sstphost.h"
 
 namespace {
@@ -373,15 +374,6 @@ TEST(SSTPClient, WritesInPiecesAndFailedWrites)
         EXPECT_EQ(finished, 1);
     }
 }
-
-class THostMark {
-public:
-    THostMark() : mutex_(CreateMutexA(nullptr, FALSE, "sakura")) {}
-    ~THostMark() { CloseHandle(mutex_); }
-
-private:
-    HANDLE mutex_;
-};
 
 // The main window's send never leaves an earlier send's results standing as
 // its own.

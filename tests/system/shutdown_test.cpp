@@ -4,51 +4,13 @@
 
 #include "shutdown-helper/sb95.h"
 #include "support/testsupport.h"
+#include "system/recordingshutdown.h"
 #include "system/shutdown.h"
 #include "system/syslibrary.h"
 
 namespace {
 
 const unsigned kShutdown = 1, kReboot = 2, kForce = 4, kPowerOff = 8, kForceIfHung = 0x10;
-
-// Records every request instead of ending the logon.
-class TRecordingShutdown : public TShutdownSystem {
-public:
-    TOsVersion Version() override { return version; }
-    unsigned long LookupShutdownLuid(LUID&) override { return ++privilegeAsked, lookupError; }
-    unsigned long OpenToken(HANDLE& token) override
-    {
-        token = reinterpret_cast<HANDLE>(0x1234);
-        return openError;
-    }
-    unsigned long EnablePrivilege(HANDLE, const LUID&) override { return enableError; }
-    unsigned long PrivilegeHeld(HANDLE, const LUID&, bool& h) override
-    {
-        h = held;
-        return 0;
-    }
-    unsigned long CloseToken(HANDLE) override { return ++tokensClosed, closeError; }
-    unsigned long RequestExit(unsigned flags) override
-    {
-        exits.push_back(flags);
-        return exitError;
-    }
-    unsigned long StartProgram(const std::string& commandLine) override
-    {
-        started.push_back(commandLine);
-        return startError;
-    }
-    std::string ProgramDirectory() override { return programDirectory; }
-    unsigned long SuspendState(bool, bool, bool) override { return 120; }
-
-    TOsVersion version{true, 5, 1};
-    unsigned long lookupError = 0, openError = 0, enableError = 0, closeError = 0, exitError = 0, startError = 0;
-    bool held = true;
-    int privilegeAsked = 0, tokensClosed = 0;
-    std::vector<unsigned> exits;
-    std::vector<std::string> started;
-    std::string programDirectory = "C:\\VELK\\";
-};
 
 const TOsVersion kNt4{true, 4, 0}, kWin2000{true, 5, 0}, kXp{true, 5, 1}, kVista{true, 6, 0}, kWin98{false, 4, 10};
 

@@ -110,6 +110,80 @@ TEST_F(SonEdit, SelectionAndHitAreShownInTheirColours)
     EXPECT_EQ(view.SelectedText(), "cd\r\ne");
 }
 
+TEST_F(SonEdit, DisplaySwitchesDrawTheirMarksAndColours)
+{
+    constexpr int kMarks = 0x808000, kUrl = 0xFF00FF, kQuote = 0x00C0C0;
+    view.SetColor(kSonMarks, kMarks);
+    view.SetColor(kSonUrl, kUrl);
+    view.SetColor(kSonQuote, kQuote);
+    Resize(40, 5);
+    view.SetText("ab\r\nx　y\r\n> q\r\nsee http://a.jp/x z");
+    struct TCase {
+        const char* name;
+        int switchBit;
+        RECT where;
+        int colour;
+    };
+    const TCase cases[] = {
+        {"line end", kShowCR, Cell(2, 0, 2), kMarks},
+        {"full-width space", kShowDblSpace, Cell(1, 1, 2), kMarks},
+        {"end of text", kShowEOF, Cell(19, 3, 5), kMarks},
+        {"quoted line", kColorPrintF, Cell(0, 2, 3), kQuote},
+        {"URL", kColorPrintF, Cell(4, 3, 13), kUrl},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.SetSwitches(0);
+        EXPECT_EQ(TCapture(view.Handle()).Count(c.where, c.colour), 0);
+        view.SetSwitches(c.switchBit);
+        EXPECT_GT(TCapture(view.Handle()).Count(c.where, c.colour), 0);
+    }
+    // The URL ends at the blank; a selection wins over the colouring.
+    view.SetSwitches(kColorPrintF);
+    EXPECT_EQ(TCapture(view.Handle()).Count(Cell(17, 3, 2), kUrl), 0);
+    view.SetCaret(4, 3);
+    view.SelectBytes(4);
+    EXPECT_EQ(TCapture(view.Handle()).Count(Cell(4, 3, 4), kUrl), 0);
+}
+
+TEST_F(SonEdit, WordWrapBreaksRowsAtTheWidthWithoutCuttingCharacters)
+{
+    // Ten cells wide: the double-byte character that would reach cell 11
+    // starts the second row.
+    view.SetText("abcdefghiあjk\r\nz");
+    view.SetWordWrap(true);
+    TCapture shot(view.Handle());
+    EXPECT_GT(Ink(shot, Cell(8, 0)), 0);
+    EXPECT_EQ(Ink(shot, Cell(9, 0)), 0);
+    EXPECT_GT(Ink(shot, Cell(0, 1, 2)), 0);
+    EXPECT_GT(Ink(shot, Cell(2, 1)), 0);
+    EXPECT_GT(Ink(shot, Cell(0, 2)), 0);
+    const int cw = view.CharWidth(), lh = view.LineHeight();
+    auto at = [&](int cell, int row) { return view.PosFromPoint(view.TextLeft() + cell * cw + 1, row * lh + 1); };
+    EXPECT_EQ(at(2, 1), (TTextPos{11, 0}));
+    EXPECT_EQ(at(0, 2), (TTextPos{0, 1}));
+    // Unwrapped the second line is the second row again.
+    view.SetWordWrap(false);
+    TCapture plain(view.Handle());
+    EXPECT_GT(Ink(plain, Cell(0, 1)), 0);
+    EXPECT_EQ(at(0, 1), (TTextPos{0, 1}));
+
+    // The caret's row is scrolled into sight inside a line of many rows.
+    view.SetText(std::string(100, 'x') + "\r\nend");
+    view.SetWordWrap(true);
+    const int rows = view.VisibleLines();
+    ASSERT_GT(rows, 1);
+    view.SetCaret(95, 0);
+    EXPECT_EQ(view.TopLine(), 0);
+    EXPECT_EQ(view.TopRow(), 9 - rows + 1);
+    EXPECT_EQ(at(5, rows - 1), (TTextPos{95, 0}));
+    view.SetCaret(1, 1);
+    EXPECT_EQ(at(1, rows - 1), (TTextPos{1, 1}));
+    view.CaretToTop();
+    EXPECT_EQ(view.TopLine(), 0);
+    EXPECT_EQ(view.TopRow(), 0);
+}
+
 TEST_F(SonEdit, PointsBecomeColumnsAndLines)
 {
     view.SetTabWidth(4);

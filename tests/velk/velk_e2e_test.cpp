@@ -292,3 +292,34 @@ TEST_F(VelkTest, PaneBuiltinsMoveTheRealPanes)
     EXPECT_EQ(std::string(text), tmp.File("d1"));
     EXPECT_EQ(velk.Close(form), 0);
 }
+
+// A reload asked for in #INIT loads the second file and runs its #INIT,
+// whose QuitVELK(0) ends VELK without a question once the run is over.
+TEST_F(VelkTest, AReloadedKeyFileRunsItsInitAndQuitVELKEndsTheProgram)
+{
+    const std::string out = tmp.File("out.ini");
+    const std::string put = "SetIniDataStr('" + out + "', 'RUN', ";
+    const std::string second = Compile("#GLOBALVAR $org = '', $now = '';\r\n"
+                                       "#INIT\r\n{\r\n  GetOrgKeyFilename($org);\r\n  GetNowKeyFilename($now);\r\n  " +
+                                           put + "'ORG', $org);\r\n  " + put + "'NOW', $now);\r\n"
+                                           "  QuitVELK(0);\r\n  " + put + "'AFTER', 'yes');\r\n}\r\n"
+                                           "#DONE\r\n{\r\n  " + put + "'DONE', 'yes');\r\n}\r\n",
+                                       "S");
+    const std::string first = Compile("#INIT\r\n{\r\n  " + put + "'FIRST', 'yes');\r\n  ReloadKeyData('" + second +
+                                          "', 1);\r\n}\r\n",
+                                      "F");
+    TVelk velk(exe, "/INI=" + tmp.File("VELK.INI") + " /KEY=" + first + " /DIR1=" + tmp.File("d1"), tmp.Path());
+    ASSERT_TRUE(velk.Started());
+    EXPECT_EQ(velk.WaitExit(), 0);
+    EXPECT_TRUE(velk.boxTexts.empty()) << velk.boxTexts[0];
+    const auto value = [&](const char* key) {
+        char text[MAX_PATH] = {};
+        GetPrivateProfileStringA("RUN", key, "", text, sizeof text, out.c_str());
+        return std::string(text);
+    };
+    EXPECT_EQ(value("FIRST"), "yes");
+    EXPECT_EQ(value("ORG"), first);
+    EXPECT_EQ(value("NOW"), second);
+    EXPECT_EQ(value("AFTER"), "");
+    EXPECT_EQ(value("DONE"), "yes");
+}

@@ -96,6 +96,13 @@ public:
     int Close(HWND form, unsigned ms = 20000)
     {
         PostMessageA(form, WM_CLOSE, 0, 0);
+        return WaitExit(ms);
+    }
+    std::vector<std::string> boxTexts;
+    // Waits for the program to end by itself, answering boxes; its exit
+    // code, or -1 when it did not end.
+    int WaitExit(unsigned ms = 20000)
+    {
         for (DWORD end = GetTickCount() + ms; GetTickCount() < end; Sleep(20)) {
             if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0) {
                 DWORD code = 0;
@@ -108,7 +115,6 @@ public:
         }
         return -1;
     }
-    std::vector<std::string> boxTexts;
 
 private:
     void AnswerBoxes(const std::vector<HWND>& boxes)
