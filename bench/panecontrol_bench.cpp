@@ -71,11 +71,16 @@ int main(int argc, char** argv)
     HBITMAP bmp = CreateCompatibleBitmap(screen, 800, 600);
     SelectObject(mem, bmp);
 
-    double tSmall = 0, tBig = 0, tPaint = 0, tCopy = 0, tLayout = 0;
+    double tSmall = 0, tBig = 0, tPaint = 0, tCopy = 0, tLayout = 0, tFrame = 0;
     // Side by side, alternating, so both see the same machine.
     for (int round = 0; round < 3; ++round) {
         tSmall = MedianSeconds(runs, [&] { small.PageAndPaint(mem); });
         tBig = MedianSeconds(runs, [&] { big->PageAndPaint(mem); });
+        // With the frame too, where the scroll bar is drawn.
+        tFrame = MedianSeconds(runs, [&] {
+            big->PageAndPaint(mem);
+            SendMessageA(big->box.Handle(), WM_NCPAINT, 1, 0);
+        });
         tPaint = MedianSeconds(runs, [&] {
             SendMessageA(big->box.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
         });
@@ -92,6 +97,7 @@ int main(int argc, char** argv)
     std::printf("rows shown: %d x %d columns (page %d)\n", big->pane.Rows(), big->pane.Columns(), big->pane.Page());
     std::printf("PageDown + full repaint, 1,000 entries:   %.3f ms (median of %d)\n", tSmall * 1000, runs);
     std::printf("PageDown + full repaint, 100,000 entries: %.3f ms (median of %d)  target < 5 ms\n", tBig * 1000, runs);
+    std::printf("the same with the frame and its scroll bar painted: %.3f ms\n", tFrame * 1000);
     std::printf("of which the paint alone: %.3f ms, and copying the 800 x 600 buffer: %.3f ms\n", tPaint * 1000,
                 tCopy * 1000);
     std::printf("laying out 126 rows (three columns, the last partly shown): %.3f ms\n", tLayout * 1000);

@@ -1,5 +1,7 @@
 #include "mainwindow/headerpaint.h"
 
+#include "mainwindow/pathshorten.h"
+
 THeaderLook HeaderLook(bool active, bool gradientBar, int bitsPerPixel)
 {
     THeaderLook look;
@@ -42,7 +44,11 @@ void PaintHeaderSection(TCanvas& c, int index, const RECT& r, int headerWidth, c
         c.FillRect(r);
     }
     c.SetTextColor(look.text);
-    const std::string shown = index == 0 ? text : " " + text;
+    // The path leaves room for a blank on either side.
+    const std::string shown =
+        index == 0 ? text
+                   : " " + ShortenPath(text, r.right - r.left - 2 * c.TextWidth(" "),
+                                       [&c](std::string_view t) { return c.TextWidth(t); });
     int y = r.top + (r.bottom - r.top - c.TextHeight(shown)) / 2;
     int x = index == 0 ? r.left + (r.right - r.left - c.TextWidth(shown)) / 2 : r.left;
     c.TextRect(r, x, y, shown);

@@ -34,6 +34,27 @@ TNetResourceObj FromRecord(const NETRESOURCEA& r)
 
 std::string Key(std::string_view name) { return SjisUpperCase(name); }
 
+// Every record of an open enumeration, as many as fit the buffer at a
+// time; the enumeration is closed.
+DWORD ReadEnumeration(HANDLE h, std::vector<TNetResourceObj>& out)
+{
+    DWORD rc = NO_ERROR;
+    std::vector<char> buffer(kEnumBufferBytes);
+    for (;;) {
+        DWORD count = static_cast<DWORD>(-1), size = kEnumBufferBytes;
+        rc = WNetEnumResourceA(h, &count, buffer.data(), &size);
+        if (rc == ERROR_NO_MORE_ITEMS) {
+            rc = NO_ERROR;
+            break;
+        }
+        if (rc != NO_ERROR) break;
+        auto* records = reinterpret_cast<NETRESOURCEA*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) out.push_back(FromRecord(records[i]));
+    }
+    WNetCloseEnum(h);
+    return rc;
+}
+
 }  // namespace
 
 // --- the real network
@@ -55,20 +76,21 @@ unsigned long TWNetNetwork::Enumerate(const TNetResourceObj* parent, std::vector
     HANDLE h = nullptr;
     DWORD rc = WNetOpenEnumA(RESOURCE_GLOBALNET, RESOURCETYPE_ANY, 0, parent ? &start : nullptr, &h);
     if (rc != NO_ERROR) return rc;
-    std::vector<char> buffer(kEnumBufferBytes);
-    for (;;) {
-        DWORD count = static_cast<DWORD>(-1), size = kEnumBufferBytes;
-        rc = WNetEnumResourceA(h, &count, buffer.data(), &size);
-        if (rc == ERROR_NO_MORE_ITEMS) {
-            rc = NO_ERROR;
-            break;
-        }
-        if (rc != NO_ERROR) break;
-        auto* records = reinterpret_cast<NETRESOURCEA*>(buffer.data());
-        for (DWORD i = 0; i < count; ++i) out.push_back(FromRecord(records[i]));
-    }
-    WNetCloseEnum(h);
-    return rc;
+    return ReadEnumeration(h, out);
+}
+
+unsigned long TWNetNetwork::EnumerateContext(std::vector<TNetResourceObj>& out)
+{
+    HANDLE h = nullptr;
+    DWORD rc = WNetOpenEnumA(RESOURCE_CONTEXT, RESOURCETYPE_ANY, 0, nullptr, &h);
+    if (rc != NO_ERROR) return rc;
+    return ReadEnumeration(h, out);
+}
+
+bool UseContextEnumeration(unsigned long platformId, unsigned long build, bool win98CheckContext)
+{
+    if (platformId != VER_PLATFORM_WIN32_WINDOWS) return false;
+    return (build & 0xFFFF) < 1998 || win98CheckContext;
 }
 
 unsigned long TWNetNetwork::OpenServer(std::string_view serverPath)
@@ -109,12 +131,41 @@ void TNetResourceCache::Walk(const TNetResourceObj* parent, int depth)
     }
 }
 
+void TNetResourceCache::SetContextMode(bool on, std::function<void(int)> pause)
+{
+    context_ = on;
+    pause_ = std::move(pause);
+}
+
+void TNetResourceCache::ReadContext()
+{
+    std::vector<TNetResourceObj> computers;
+    lastError_ = network_.EnumerateContext(computers);
+    for (const TNetResourceObj& c : computers) {
+        items_.push_back(c);
+        if (c.displayType != kNetDisplayServer) continue;
+        // A pause before each server, as the older systems need.
+        if (pause_) pause_(100);
+        else Sleep(100);
+        TNetResourceObj server;
+        server.scope = RESOURCE_GLOBALNET;
+        server.displayType = kNetDisplayServer;
+        server.usage = net_usage::kContainer;
+        server.remoteName = c.remoteName;
+        std::vector<TNetResourceObj> shares;
+        const unsigned long rc = network_.Enumerate(&server, shares);
+        if (rc != 0 && lastError_ == 0) lastError_ = rc;
+        items_.insert(items_.end(), shares.begin(), shares.end());
+    }
+}
+
 unsigned long TNetResourceCache::Rebuild()
 {
     items_.clear();
     lastError_ = 0;
     built_ = true;
-    Walk(nullptr, 0);
+    if (context_) ReadContext();
+    else Walk(nullptr, 0);
     std::stable_sort(items_.begin(), items_.end(), [](const TNetResourceObj& a, const TNetResourceObj& b) {
         return Key(a.remoteName) < Key(b.remoteName);
     });

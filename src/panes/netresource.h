@@ -5,6 +5,7 @@
 // answered.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,18 @@ public:
     virtual unsigned long OpenServer(std::string_view serverPath) = 0;
     // Makes sure the UNC root can be reached; 0 or the system error.
     virtual unsigned long Connect(std::string_view uncRoot) = 0;
+    // The computers of the local context (the own workgroup), without
+    // recursion; 0, or the system error that ended it.
+    virtual unsigned long EnumerateContext(std::vector<TNetResourceObj>& out)
+    {
+        (void)out;
+        return 50;  // ERROR_NOT_SUPPORTED
+    }
 };
+
+// Whether the cache reads only the local context: Windows 95 builds below
+// 1998, and Windows 95/98 when Win98CheckContext is set; never Windows NT.
+bool UseContextEnumeration(unsigned long platformId, unsigned long build, bool win98CheckContext);
 
 // The real network (WNet calls).
 class TWNetNetwork : public TNetwork {
@@ -47,6 +59,7 @@ public:
     unsigned long Enumerate(const TNetResourceObj* parent, std::vector<TNetResourceObj>& out) override;
     unsigned long OpenServer(std::string_view serverPath) override;
     unsigned long Connect(std::string_view uncRoot) override;
+    unsigned long EnumerateContext(std::vector<TNetResourceObj>& out) override;
 };
 
 // The cache: resources sorted by remote name (without case), built on
@@ -59,6 +72,9 @@ public:
     // container; 0, or the error that ended the enumeration (what was read
     // until then is kept).
     unsigned long Rebuild();
+    // The context mode: the local context's computers, then after a pause
+    // of 100 ms each server's shares. pause is a seam for tests.
+    void SetContextMode(bool on, std::function<void(int ms)> pause = {});
     unsigned long LastError() const { return lastError_; }
 
     int Count() const;
@@ -73,10 +89,13 @@ public:
 private:
     void EnsureBuilt() const;
     void Walk(const TNetResourceObj* parent, int depth);
+    void ReadContext();
     int Find(std::string_view remoteName) const;
 
     TNetwork& network_;
     mutable bool built_ = false;
     unsigned long lastError_ = 0;
     std::vector<TNetResourceObj> items_;
+    bool context_ = false;
+    std::function<void(int)> pause_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "panes/archivenav.h"
 #include "panes/netresource.h"
 #include "panes/panecursor.h"
 #include "panes/pathutils.h"
@@ -136,8 +137,26 @@ bool TPaneControlImpl::ChangeDirectory(std::string_view path)
 bool TPaneControlImpl::ChangeDirectoryWith(std::string_view path, const TSortSet& sortSet, const TViewItems& items)
 {
     if (path.empty()) return false;
+    std::string target;
+    if (pane_.ArcType() != 0) {
+        const TArchiveStep step = ArchiveChangeDirTarget(pane_.PanePath(), pane_.ArcInnerPath(), path);
+        if (step.inside) {
+            if (!pane_.ArcTree().FindLevel(step.innerPath)) {
+                const std::string shown = pane_.PanePath() + "\\" + step.innerPath;
+                return Changed({false, PathStatusMessage(psNoDirectory, shown), {}});
+            }
+            return Changed(directory_.ChangeArchiveDir(step.innerPath));
+        }
+        target = step.outsidePath;
+    } else {
+        target = CompleteName(path);
+    }
+    // An archive file is entered like a folder.
+    if (hooks_.archiveTypeOf && FileExistsQuietly(target))
+        if (const int arcType = hooks_.archiveTypeOf(target))
+            return Changed(directory_.OpenArchive(target, "", arcType, sortSet, items));
     const bool focused = hooks_.focused && hooks_.focused();
-    return Changed(directory_.ChangePaneDirectory(CompleteName(path), focused, items, sortSet));
+    return Changed(directory_.ChangePaneDirectory(target, focused, items, sortSet));
 }
 
 bool TPaneControlImpl::OpenArchive(std::string_view archivePath, std::string_view innerPath, int arcType)
@@ -157,8 +176,9 @@ bool TPaneControlImpl::Reload()
 {
     if (pane_.ArcType() != 0 && hooks_.archiveLibraryReady && !hooks_.archiveLibraryReady(pane_.ArcType()))
         return false;
-    pane_.Reload();
-    return true;
+    const std::string message = directory_.Reload();
+    if (!message.empty() && hooks_.showMessage) hooks_.showMessage(message);
+    return message.empty();
 }
 
 int TPaneControlImpl::CheckDirectory(std::string_view name) const

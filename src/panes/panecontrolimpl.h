@@ -34,6 +34,9 @@ struct TPaneControlHooks {
     std::function<bool(const std::string&)> startIncrementalSearch;
     // Whether the archive shown can be read again (its library loads).
     std::function<bool(int arcType)> archiveLibraryReady;
+    // The archive type of a file that a change of directory opens like a
+    // folder; 0 when it is none.
+    std::function<int(const std::string& path)> archiveTypeOf;
 };
 
 class TPaneControlImpl : public TPaneControl {

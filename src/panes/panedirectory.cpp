@@ -170,12 +170,28 @@ TDirChange TPaneDirectory::ChangeArchiveDir(std::string_view innerPath)
     return Enter(pane_.PanePath(), pane_.ViewItems(), pane_.SortSet(), pane_.ArcType(), std::string(innerPath));
 }
 
-bool TPaneDirectory::ReloadIfChanged()
+std::string TPaneDirectory::Reload()
 {
     if (pane_.ArcType() != 0) {
-        pane_.Reload();
-        return true;
+        TUBoxArcList tree;
+        std::string typeName;
+        try {
+            TCriticalErrorsOff quiet;
+            archives_->ReadArchive(pane_.PanePath(), pane_.ArcType(), tree, typeName);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        std::swap(pane_.ArcTree(), tree);
+        // The directory shown may be gone from the archive: the listing then
+        // stays empty, as for a directory the tree never had.
     }
+    pane_.Reload();
+    return {};
+}
+
+bool TPaneDirectory::ReloadIfChanged()
+{
+    if (pane_.ArcType() != 0) return Reload().empty();
     return pane_.ReplaceIfChanged(lister_.ReadListing(pane_));
 }
 

@@ -65,6 +65,10 @@ public:
     void SetArchiveSource(TArchiveSource* source) { archives_ = source; }
     // Shows a directory of the archive tree the pane holds.
     TDirChange ChangeArchiveDir(std::string_view innerPath);
+    // Reads again keeping marks, cursor and top line; an archive is read
+    // again from its file. A message when the archive cannot be read (the
+    // pane then keeps what it showed).
+    std::string Reload();
     // Reads again and replaces the listing only when something differs;
     // true when it did.
     bool ReloadIfChanged();

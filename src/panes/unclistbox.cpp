@@ -140,6 +140,81 @@ void TUNCListBox::UpdateGeometry()
     int rows = c.bottom / ItemHeight();
     int columns = singleColumn_ ? 1 : c.right / ColumnWidth();
     pane_->SetGeometry(rows, columns);  // each at least 1, also for a window of size 0
+    UpdateScrollBar();
+}
+
+void TUNCListBox::UpdateScrollBar()
+{
+    if (!pane_ || !Handle() || barUpdating_) return;
+    barUpdating_ = true;
+    // Showing or hiding the bar changes the client size and so the rows:
+    // a second pass sets the range for the new geometry.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int rows = pane_->Rows(), count = pane_->EntryCount();
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        if (singleColumn_) {
+            si.nMax = std::max(0, count - 1);
+            si.nPage = static_cast<UINT>(rows);
+            si.nPos = std::max(0, pane_->TopIndex());
+        } else {
+            si.nMax = std::max(0, (count + rows - 1) / rows - 1);
+            si.nPage = static_cast<UINT>(pane_->Columns());
+            si.nPos = std::max(0, pane_->TopIndex()) / rows;
+        }
+        if (count == 0) si.nMax = 0;
+        const bool same = bar_.cbSize && bar_.nMax == si.nMax && bar_.nPage == si.nPage && bar_.nPos == si.nPos &&
+                          bar_.fMask == static_cast<UINT>(singleColumn_);
+        if (same) break;
+        // The other bar goes when the mode changes.
+        ShowScrollBar(Handle(), singleColumn_ ? SB_HORZ : SB_VERT, FALSE);
+        // Drawn with the window's next paint rather than at once: a page
+        // move then costs one paint, not two.
+        SetScrollInfo(Handle(), singleColumn_ ? SB_VERT : SB_HORZ, &si, FALSE);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        bar_ = si;
+        bar_.fMask = static_cast<UINT>(singleColumn_);
+        const RECT c = ClientRect();
+        const int newRows = std::max(1, static_cast<int>(c.bottom) / ItemHeight());
+        const int newColumns = singleColumn_ ? 1 : std::max(1, static_cast<int>(c.right) / ColumnWidth());
+        if (newRows == pane_->Rows() && newColumns == pane_->Columns()) break;
+        pane_->SetGeometry(newRows, newColumns);
+    }
+    barUpdating_ = false;
+}
+
+// The view moves; the cursor stays where it is, as in a list box.
+void TUNCListBox::Scroll(int code)
+{
+    if (!pane_ || pane_->EntryCount() == 0) return;
+    const int rows = pane_->Rows(), count = pane_->EntryCount();
+    const int unit = singleColumn_ ? 1 : rows;
+    const int page = singleColumn_ ? rows : rows * pane_->Columns();
+    const int lastTop = singleColumn_ ? std::max(0, count - rows)
+                                      : std::max(0, (count + rows - 1) / rows - pane_->Columns()) * rows;
+    int top = pane_->TopIndex();
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_TRACKPOS;
+    switch (code) {
+    case SB_LINEUP: top -= unit; break;
+    case SB_LINEDOWN: top += unit; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = lastTop; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        // The 32-bit position: the message carries only 16 bits.
+        if (GetScrollInfo(Handle(), singleColumn_ ? SB_VERT : SB_HORZ, &si)) top = si.nTrackPos * unit;
+        break;
+    default: return;
+    }
+    top = std::clamp(top, 0, lastTop);
+    if (top == pane_->TopIndex()) return;
+    pane_->SetTopIndex(top);
+    Repaint();
 }
 
 void TUNCListBox::Resized() { UpdateGeometry(); }
@@ -429,6 +504,7 @@ void TUNCListBox::Repaint()
         dirty_ = true;
         return;
     }
+    UpdateScrollBar();
     Invalidate();
 }
 
@@ -438,6 +514,7 @@ void TUNCListBox::EndUpdate()
 {
     if (held_ > 0 && --held_ == 0 && dirty_) {
         dirty_ = false;
+        UpdateScrollBar();
         Invalidate();
     }
 }
@@ -455,6 +532,10 @@ LRESULT TUNCListBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB;
     case WM_SYSCHAR: return 0;  // Alt+character: no beep, no menu
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if ((message == WM_VSCROLL) == singleColumn_) Scroll(LOWORD(wParam));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -99,6 +99,10 @@ private:
     };
     bool DrawnAsCursor(int i, bool focused, bool hasForm, bool formActive) const;
     void UpdateGeometry();
+    // The scroll bar a list box of this kind would show: horizontal by
+    // columns in multi-column mode, vertical by rows in one column.
+    void UpdateScrollBar();
+    void Scroll(int code);
     void PaintRows(TCanvas& canvas, const RECT& client);
     void PaintRow(TCanvas& canvas, int i, const RECT& r);
     void PaintStatus(TCanvas& canvas, const RECT& client);
@@ -120,4 +124,6 @@ private:
     TPaintState paint_;
     int held_ = 0;
     bool dirty_ = false;
+    bool barUpdating_ = false;
+    SCROLLINFO bar_{};  // what was last set, so that unchanged values cost nothing
 };

@@ -74,6 +74,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
     dialogs_ = std::make_unique<TStdDialogs>(Handle());
     dialogs_->ProgramVersion = ProgramVersionText();
     fileOps_ = std::make_unique<TFileOpsPart>(Handle());
+    archives_ = std::make_unique<TArchivePart>(Handle());
     // The file builtins' forms and the drops: a drop waits for the window
     // to be shown and for no program to run.
     fileTasks_ = std::make_unique<TFileTasksPart>(TFileTasksHooks{
@@ -130,6 +131,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
             SetErrorMode(old);
         };
         dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
+        dirs_[n - 1]->SetArchiveSource(archives_.get());
         TPaneControlHooks hooks;
         hooks.mainWindow = Handle();
         hooks.showMessage = [this](const std::string& text) { dialogs_->ShowSimpleMessage(text); };
@@ -139,7 +141,8 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         hooks.startIncrementalSearch = [this](const std::string& text) {
             return input_ && input_->StartIncrementalSearch(text);
         };
-        hooks.archiveLibraryReady = [](int) { return false; };
+        hooks.archiveLibraryReady = &TArchivePart::LibraryReady;
+        hooks.archiveTypeOf = &TArchivePart::ArchiveTypeOf;
         controls_[n - 1] = std::make_unique<TPaneControlImpl>(*dirs_[n - 1], n, &PaneBox(n), std::move(hooks));
     }
     for (int n = 1; n <= 2; ++n) {
@@ -239,12 +242,15 @@ void TVELKForm::CreateControls()
     int n = 1;
     for (TPanel* panel : {&Panel1, &Panel2}) {
         panel->Create(this, n);
-        THeaderControl& head = n == 1 ? HeadC1 : HeadC2;
+        TPaneHeader& head = n == 1 ? HeadC1 : HeadC2;
         TPaneBox& box = n == 1 ? FBox1 : FBox2;
         head.Create(panel);
         head.SetAlign(TAlign::Top);
         head.SetPartCount(2);
         head.OnDrawPart = [this, n](TCanvas& canvas, int index, const RECT& r) { PaintHeader(n, canvas, index, r); };
+        head.OnClick = [this, n] {
+            if (n != focused_ && !RunActive()) FocusPane(n);
+        };
         box.Create(panel);
         box.Owner = this;
         box.Number = n;
@@ -406,6 +412,7 @@ void TVELKForm::PaneFocused(int n)
     focused_ = n;
     RepaintHeaders();
     const std::string& path = PaneState(n).PanePath();
+    if (dirs_[n - 1]) TArchivePart::PaneFocused(*dirs_[n - 1]);
     if (!IsDriveListPath(path) && !IsUNCPath(path) && PaneState(n).ArcType() == 0 && !path.empty()) {
         const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
         SetCurrentDirectoryA(path.c_str());
@@ -594,7 +601,10 @@ void TVELKForm::UnloadImagePlugins()
     if (views_) views_->ReleasePlugins();
 }
 
-void TVELKForm::UnloadArchiverLibrary(int) {}
+void TVELKForm::UnloadArchiverLibrary(int library)
+{
+    TArchivePart::UnloadLibrary(library);
+}
 
 void TVELKForm::AfterRun()
 {

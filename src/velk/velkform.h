@@ -11,9 +11,11 @@
 #include "fileops/fileopspart.h"
 #include "interpreter/sharedhistories.h"
 #include "interpreter/vtlhost.h"
+#include "mainwindow/archivepart.h"
 #include "mainwindow/configmng.h"
 #include "mainwindow/filetaskspart.h"
 #include "mainwindow/lifecycle.h"
+#include "mainwindow/paneheader.h"
 #include "mainwindow/servicespart.h"
 #include "mainwindow/shellpart.h"  // shell part
 #include "mainwindow/statusmessage.h"
@@ -130,6 +132,7 @@ private:
     }
     // TVtlWindow
     void ShowTimedStatusMessage(const std::string& text, TVtlAlignment alignment, int ms) override;
+    void* MainWindowHandle() override { return Handle(); }
     int PanelMode(int window) override { return views_ ? views_->PanelMode(window) : 0; }
     // TLifecycleHost
     void PostFirstShow() override;
@@ -184,7 +187,7 @@ private:
     TDirLister lister_;
     TPanel SBPanel, Panel1, Panel2;
     TStatusBar SBar1, SBar2, SBar3;
-    THeaderControl HeadC1, HeadC2;
+    TPaneHeader HeadC1, HeadC2;  // a click on the other pane's header focuses that pane
     TPaneBox FBox1, FBox2;
     TSplitter Splitter;
     TTimer Timer, NetTimer, MsgTimer;
@@ -204,6 +207,8 @@ private:
     // progress dialog, both owned by this window.
     std::unique_ptr<TStdDialogs> dialogs_;
     std::unique_ptr<TFileOpsPart> fileOps_;
+    // Archives listed in the panes and the archiver libraries' windows.
+    std::unique_ptr<TArchivePart> archives_;
     // Programs, SSTP and the end of the logon.
     std::unique_ptr<TServicesPart> services_;
     std::unique_ptr<TFileTasksPart> fileTasks_;

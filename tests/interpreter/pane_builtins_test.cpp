@@ -178,7 +178,8 @@ TEST_F(PaneBuiltins, GeometryOfTheListBoxInItsWindow)
     Wire(hooks);
     control->SetListBox(&box);
     form.SetBounds(0, 0, 800, 600);
-    box.SetBounds(50, 30, box.ColumnWidth() * 2 + 4, box.ItemHeight() * 5 + 4);
+    // The list overflows: its horizontal scroll bar takes room below the rows.
+    box.SetBounds(50, 30, box.ColumnWidth() * 2 + 4, box.ItemHeight() * 5 + 4 + GetSystemMetrics(SM_CYHSCROLL));
     ShowWindow(form.Handle(), SW_SHOW);
     Application().ProcessMessages();
     const int rows = host.pane1.Rows(), page = host.pane1.Page();

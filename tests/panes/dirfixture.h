@@ -190,6 +190,22 @@ public:
         connected.emplace_back(uncRoot);
         return connectError;
     }
+    // The local context: the servers, and a printer that is no server.
+    unsigned long EnumerateContext(std::vector<TNetResourceObj>& out) override
+    {
+        ++contextEnumerations;
+        for (const TServer& s : servers) {
+            TNetResourceObj o = Container(s.name, kNetDisplayServer);
+            o.comment = s.comment;
+            out.push_back(o);
+        }
+        TNetResourceObj printer;
+        printer.displayType = 4;
+        printer.remoteName = "\\\\PRN";
+        out.push_back(printer);
+        return 0;
+    }
+    int contextEnumerations = 0;
 
     static TFakeNetwork Standard()
     {

@@ -96,3 +96,50 @@ TEST(NetPaths, StatusCanonicalPathAndMessagesThroughTheCache)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetResourceCache, TheContextModeReadsTheLocalComputersThenEachServersSharesAfterAPause)
+{
+    TFakeNetwork network = TFakeNetwork::Standard();
+    network.servers[1].wantsPassword = false;
+    TNetResourceCache cache(network);
+    std::vector<int> pauses;
+    cache.SetContextMode(true, [&](int ms) { pauses.push_back(ms); });
+    EXPECT_EQ(cache.Rebuild(), 0u);
+    EXPECT_EQ(network.contextEnumerations, 1);
+    EXPECT_EQ(pauses, (std::vector<int>{100, 100}));  // one per server, none for the printer
+    std::vector<std::string> names;
+    for (int i = 0; i < cache.Count(); ++i) names.push_back(cache.Name(i));
+    EXPECT_EQ(names, (std::vector<std::string>{"\\\\ALPHA", "\\\\ALPHA\\IPC", "\\\\ALPHA\\share",
+                                               "\\\\ALPHA\\公開", "\\\\BETA", "\\\\BETA\\secret",
+                                               "\\\\PRN"}));
+    std::string name;
+    EXPECT_TRUE(cache.IsKnownNetPath("\\\\alpha\\share", net_usage::kConnectable, name));
+    // A server that refuses its shares: what was read stays, the error is the result.
+    network.servers[0].wantsPassword = true;
+    EXPECT_EQ(cache.Rebuild(), static_cast<unsigned long>(ERROR_NOT_AUTHENTICATED));
+    EXPECT_TRUE(cache.IsKnownNetPath("\\\\BETA\\secret", net_usage::kConnectable, name));
+}
+
+TEST(NetResourceCache, OnlyTheWindows9xLineUsesTheContextMode)
+{
+    struct TCase {
+        unsigned long platform, build;
+        bool checkContext, context;
+    } cases[] = {
+        {VER_PLATFORM_WIN32_WINDOWS, 950, false, true},     // 95
+        {VER_PLATFORM_WIN32_WINDOWS, 1111, false, true},    // 95 OSR2
+        {VER_PLATFORM_WIN32_WINDOWS, 1998, false, false},   // 98
+        {VER_PLATFORM_WIN32_WINDOWS, 1998, true, true},
+        {VER_PLATFORM_WIN32_WINDOWS, 0x040A08AE, false, false},  // 98 SE with its version in the high word
+        {VER_PLATFORM_WIN32_NT, 950, true, false},
+        {VER_PLATFORM_WIN32_NT, 19045, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.platform) + " " + std::to_string(c.build));
+        EXPECT_EQ(UseContextEnumeration(c.platform, c.build, c.checkContext), c.context);
+    }
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 #include <tlhelp32.h>
 
+#include <stdexcept>
+
 #include "panes/panedirectory.h"
 #include "panes/pathutils.h"
 
@@ -458,6 +460,56 @@ TEST_F(PaneDirTest, AnArchiveWithoutItsLibraryGivesTheLoadMessageAndAFakeOneIsLi
     Go(tmp.Path());
     EXPECT_EQ(pane.ArcType(), 0);
     EXPECT_EQ(Cursor(), "x.lzh");
+}
+
+}  // namespace
+
+namespace {
+
+// An archive whose members change between readings, and which can fail.
+class TChangingArchive : public TArchiveSource {
+public:
+    void ReadArchive(const std::string&, int, TUBoxArcList& tree, std::string& typeName) override
+    {
+        ++reads;
+        if (fail) throw std::runtime_error("読めません");
+        int index = 0;
+        for (const std::string& path : members) {
+            TArcEntryData d;
+            d.name = path;
+            d.listIndex = index++;
+            tree.AddPath(path, d);
+        }
+        typeName = "ZIP";
+    }
+    std::vector<std::string> members{"d/a.txt", "d/b.txt", "d/c.txt"};
+    bool fail = false;
+    int reads = 0;
+};
+
+TEST_F(PaneDirTest, ReloadingAnArchiveReadsItsFileAgainKeepingMarksAndCursor)
+{
+    MakeFile(tmp.File("x.zip"));
+    TChangingArchive archive;
+    dirs.SetArchiveSource(&archive);
+    ASSERT_TRUE(dirs.OpenArchive(tmp.File("x.zip"), "d", 2, pane.SortSet(), pane.ViewItems()).changed);
+    pane.SetItemIndex(pane.Entries().IndexOfName("c.txt"));
+    pane.SetMark(pane.Entries().IndexOfName("b.txt"), true);
+    archive.members = {"d/a.txt", "d/b.txt", "d/new.txt", "d/c.txt"};
+    EXPECT_EQ(dirs.Reload(), "");
+    EXPECT_EQ(archive.reads, 2);
+    EXPECT_EQ(Listed(), (Names{".", "..", "a.txt", "b.txt", "c.txt", "new.txt"}));
+    EXPECT_EQ(Cursor(), "c.txt");
+    EXPECT_TRUE(pane.IsMarked(pane.Entries().IndexOfName("b.txt")));
+    // ReloadIfChanged reads the archive again as well.
+    archive.members.pop_back();
+    EXPECT_TRUE(dirs.ReloadIfChanged());
+    EXPECT_EQ(Listed(), (Names{".", "..", "a.txt", "b.txt", "new.txt"}));
+    // A reading that fails says why and leaves the listing shown.
+    archive.fail = true;
+    EXPECT_EQ(dirs.Reload(), "読めません");
+    EXPECT_EQ(Listed(), (Names{".", "..", "a.txt", "b.txt", "new.txt"}));
+    EXPECT_EQ(pane.ArcType(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/headerpaint.h"
+#include "mainwindow/paneheader.h"
+#include "mainwindow/pathshorten.h"
 #include "platform/ui/controls.h"
 #include "uifixture.h"
 
@@ -61,6 +63,56 @@ TEST(PaneHeader, GradientRunsAcrossBothSections)
         PaintHeaderSection(c, 0, RECT{0, 0, 0, 0}, 0, look, "NTFS");
     }
     DeleteDC(mem);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShortenPath, DirectoriesGiveWayFromTheLeftThenTheDriveAndTheNameStays)
+{
+    // One pixel per byte.
+    const TTextWidth bytes = [](std::string_view t) { return static_cast<int>(t.size()); };
+    struct TCase {
+        const char* path;
+        int width;
+        const char* shown;
+    } cases[] = {
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 26, "C:\\dir1\\dir2\\dir3\\name.txt"},
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 25, "C:\\...\\dir2\\dir3\\name.txt"},
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 24, "C:\\...\\dir3\\name.txt"},
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 15, "C:\\...\\name.txt"},
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 14, "...\\name.txt"},
+        {"C:\\dir1\\dir2\\dir3\\name.txt", 3, "name.txt"},
+        {"\\\\srv\\share\\d1\\d2\\n", 17, "\\\\srv\\share\\...\\n"},
+        {"\\\\srv\\share\\d1\\d2\\n", 10, "...\\n"},
+        // A directory of four characters whose trail bytes are 0x5C goes
+        // as one component.
+        {"C:\\ソソソソ\\a\\x.txt", 18, "C:\\...\\a\\x.txt"},
+        {"C:\\", 1, "C:\\"},
+        {"C:\\x", 2, "x"},
+        {"C:\\x", 3, "x"},
+        {"", 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.width));
+        EXPECT_EQ(ShortenPath(c.path, c.width, bytes), c.shown);
+    }
+}
+
+TEST(PaneHeader, AClickIsReported)
+{
+    TForm form;
+    form.Create("TVelkTestHeaderClickForm", "header");
+    TPaneHeader head;
+    head.Create(&form);
+    head.SetAlign(TAlign::Top);
+    int clicks = 0;
+    head.OnClick = [&] { ++clicks; };
+    SendMessageA(head.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageA(head.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    SendMessageA(head.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -257,3 +257,76 @@ TEST_F(PaneWindow, ExtraMouseButtonsAndAltCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+SCROLLINFO BarOf(HWND h, int bar)
+{
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(h, bar, &si);
+    return si;
+}
+
+bool HasStyle(HWND h, LONG style) { return (GetWindowLongA(h, GWL_STYLE) & style) != 0; }
+
+TEST_F(PaneWindow, TheScrollBarFollowsTheListAndMovesTheViewButNeverTheCursor)
+{
+    Open(TestCust(), Entries(300));
+    HWND h = box.Handle();
+    ASSERT_TRUE(HasStyle(h, WS_HSCROLL));
+    EXPECT_FALSE(HasStyle(h, WS_VSCROLL));
+    // The rows fit the client area that the bar leaves.
+    const int rows = pane->Rows(), columns = pane->Columns(), count = pane->EntryCount();
+    EXPECT_EQ(rows, static_cast<int>(box.ClientRect().bottom) / box.ItemHeight());
+    const int allColumns = (count + rows - 1) / rows;
+    SCROLLINFO si = BarOf(h, SB_HORZ);
+    EXPECT_EQ(si.nMax, allColumns - 1);
+    EXPECT_EQ(static_cast<int>(si.nPage), columns);
+    const int lastTop = (allColumns - columns) * rows;
+
+    struct TStep {
+        int code;
+        int top;
+    } steps[] = {
+        {SB_LINEDOWN, rows}, {SB_PAGEDOWN, std::min(lastTop, rows + rows * columns)}, {SB_BOTTOM, lastTop},
+        {SB_LINEDOWN, lastTop}, {SB_LINEUP, lastTop - rows}, {SB_TOP, 0}, {SB_LINEUP, 0},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.code);
+        SendMessageA(h, WM_HSCROLL, MAKEWPARAM(s.code, 0), 0);
+        EXPECT_EQ(pane->TopIndex(), s.top);
+        EXPECT_EQ(BarOf(h, SB_HORZ).nPos, s.top / rows);
+        EXPECT_EQ(pane->ItemIndex(), 0);
+    }
+    // The program's page moves show on the bar too; a vertical message
+    // does nothing to a list of columns.
+    box.PageDown();
+    EXPECT_EQ(BarOf(h, SB_HORZ).nPos, pane->TopIndex() / rows);
+    const int top = pane->TopIndex();
+    SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(pane->TopIndex(), top);
+
+    // One column scrolls by rows, vertically.
+    box.SetSingleColumn(true);
+    Pump();
+    EXPECT_TRUE(HasStyle(h, WS_VSCROLL));
+    EXPECT_FALSE(HasStyle(h, WS_HSCROLL));
+    box.CursorTop();
+    SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(pane->TopIndex(), 1);
+    SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(pane->TopIndex(), count - pane->Rows());
+    EXPECT_EQ(pane->ItemIndex(), 0);
+}
+
+TEST_F(PaneWindow, AListThatFitsHasNoScrollBar)
+{
+    Open(TestCust(), Entries(3));
+    EXPECT_FALSE(HasStyle(box.Handle(), WS_HSCROLL));
+    SendMessageA(box.Handle(), WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(pane->TopIndex(), 0);
+}
+
+}  // namespace

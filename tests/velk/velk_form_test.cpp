@@ -147,3 +147,56 @@ TEST_F(VelkFormTest, TimedMessagesGiveTheEarlierTextBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The header of pane n: the other child of its panel.
+HWND HeaderOf(TVELKForm& form, int n)
+{
+    for (HWND h = GetWindow(form.PaneBox(n).Parent()->Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != form.PaneBox(n).Handle() && IsWindowVisible(h)) return h;
+    return nullptr;
+}
+
+TEST_F(VelkFormTest, AClickOnTheOtherPanesHeaderFocusesThatPane)
+{
+    form->SetDivided(true);
+    Pump();
+    ASSERT_EQ(form->FocusedPane(), 1);
+    HWND head2 = HeaderOf(*form, 2), head1 = HeaderOf(*form, 1);
+    ASSERT_TRUE(head1 && head2);
+    SendMessageA(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 2);
+    EXPECT_EQ(GetFocus(), form->PaneBox(2).Handle());
+    SendMessageA(head2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 2);
+    SendMessageA(head1, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(form->FocusedPane(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VelkFormTest, APaneShowingAnArchiveMakesItsFolderTheCurrentDirectoryWhenFocused)
+{
+    // An empty ZIP: the end record alone.
+    WriteBytes(tmp.File("d1\\e.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    form->SetDivided(true);
+    TPaneControl* pane2 = form->Panes().Control(2);
+    ASSERT_NE(pane2, nullptr);
+    ASSERT_TRUE(pane2->OpenArchive(tmp.File("d1\\e.zip"), "", 2));
+    EXPECT_EQ(form->PaneState(2).ArcTypeName(), "ZIP");
+    SetCurrentDirectoryA(tmp.Path().c_str());
+    form->FocusPane(2);
+    Pump();
+    ASSERT_EQ(form->FocusedPane(), 2);
+    char cur[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cur);
+    EXPECT_EQ(std::string(cur), tmp.File("d1"));
+}
+
+}  // namespace
