@@ -662,6 +662,8 @@ bool TVELKForm::ProgramRunning()
 
 int TVELKForm::FocusedCursor()
 {
+    // Behind a text view the list's cursor is not what the user sees.
+    if (PanelMode(focused_) >= 3) return -1;
     TPaneState& p = PaneState(focused_);
     return p.EntryCount() > 0 ? p.ItemIndex() : -1;
 }

@@ -142,12 +142,15 @@ bool TInputPart::MouseInput(MSG& msg, int pane)
     }
     const bool useLClick = form_.cfg_.UseLCLICK;
     const POINT at = ToClient(msg.hwnd, msg.lParam);
+    // A text or picture view has no entries under the mouse.
+    const bool onList = msg.hwnd == form_.PaneBox(pane).Handle();
+    const auto entryAt = [&] { return onList ? EntryAt(at) : -1; };
     const int flags = MouseMessageFlags(GET_KEYSTATE_WPARAM(msg.wParam), KeyHeld(VK_MENU));
     const bool leftPress = button == TMouseButton::Left && !up && !dbl;
     if (leftPress && useLClick) {
         // Taken here: the pane does not move its cursor by itself. The
         // entry is the one under the mouse at this press.
-        const int entry = pane == form_.FocusedPane() ? EntryAt(at) : -1;
+        const int entry = pane == form_.FocusedPane() ? entryAt() : -1;
         pressedEntry_ = entry;
         dispatcher_.Dispatch({TRunKind::Mouse, kLDown, entry, at, flags | kInputLeftButton});
         return true;
@@ -159,13 +162,13 @@ bool TInputPart::MouseInput(MSG& msg, int pane)
     }
     if (leftPress) {
         // As a list box does: the cursor goes to the entry clicked.
-        const int entry = EntryAt(at);
+        const int entry = entryAt();
         if (entry >= 0 && dispatcher_.Accepts()) form_.controls_[form_.FocusedPane() - 1]->SetCursor(entry);
         return true;
     }
     const auto action = up ? MouseUpAction(button, useLClick) : MouseDownAction(button, dbl, useLClick);
     if (!action) return true;
-    const int index = button == TMouseButton::Left && up ? -1 : EntryAt(at);
+    const int index = button == TMouseButton::Left && up ? -1 : entryAt();
     dispatcher_.Dispatch({TRunKind::Mouse, action->code, index, at, flags | action->flags});
     return true;
 }
@@ -184,7 +187,8 @@ bool TInputPart::WheelInput(MSG& msg)
 
 void TInputPart::RaiseEvent(int event)
 {
-    if (!dispatcher_.Accepts()) return;
+    // Not while entries are being dragged out: the drag loop owns the input.
+    if (!dispatcher_.Accepts() || (form_.shell_ && form_.shell_->Dragging())) return;
     const POINT at = MouseClient();
     dispatcher_.Dispatch({TRunKind::Event, event, EntryAt(at), at, 0});
 }
@@ -235,17 +239,16 @@ POINT TInputPart::ToClient(HWND from, LPARAM lParam) const
 int TInputPart::EntryAt(POINT client) const
 {
     int index = -1;
+    if (form_.PanelMode(form_.FocusedPane()) >= 3) return index;
     form_.controls_[form_.FocusedPane() - 1]->HitTest(client, index);
     return index;
 }
 
-// A click on the other pane's header focuses that pane; nothing runs, and
-// nothing happens while a binding runs.
-bool TInputPart::HeaderClick(int n)
+// A header click is dropped while input is busy; otherwise the header
+// itself focuses its pane.
+bool TInputPart::HeaderClick(int)
 {
-    if (dispatcher_.Busy() || form_.RunActive()) return true;
-    if (n != form_.FocusedPane()) form_.FocusPane(n);
-    return false;
+    return dispatcher_.Busy() || form_.RunActive();
 }
 
 int TInputPart::HeaderOf(HWND h) const
@@ -255,10 +258,14 @@ int TInputPart::HeaderOf(HWND h) const
     return 0;
 }
 
+// The pane whose list or text or picture view the window is.
 int TInputPart::PaneOf(HWND h) const
 {
     for (int n = 1; n <= 2; ++n)
         if (form_.PaneBox(n).Handle() == h) return n;
+    if (HeaderOf(h) || IncBoxOf(h)) return 0;
+    for (int n = 1; n <= 2; ++n)
+        if (IsChild((n == 1 ? form_.Panel1 : form_.Panel2).Handle(), h)) return n;
     return 0;
 }
 

@@ -414,13 +414,17 @@ TEST_F(VelkKeymapTest, BundledKeyMapMovesMarksEntersAndLeavesDirectoriesAndSwitc
     EXPECT_TRUE(TVelkRun::WaitFor([&] { return v.Focus() == p2; }, 5000));
     v.Key(VK_END);
     EXPECT_TRUE(shows("表示.dat"));
-    // A key waiting for a builtin that is not built says so.
-    v.boxTexts.clear();
+    // Tab goes back to the first pane.
     v.Key(VK_TAB);
-    EXPECT_TRUE(TVelkRun::WaitFor([&] { return v.Answer(), !v.boxTexts.empty(); }, 10000));
-    if (!v.boxTexts.empty()) {
-        EXPECT_NE(v.boxTexts[0].find("まだ使えません"), std::string::npos) << v.boxTexts[0];
-    }
+    EXPECT_TRUE(TVelkRun::WaitFor([&] { return v.Focus() == v.Pane(1); }, 5000));
+    // F3 shows the cursor's file as text in the pane (its view takes the
+    // focus); Esc, bound in the viewing key set, gives the list back.
+    v.Key(VK_F3);
+    EXPECT_TRUE(TVelkRun::WaitFor([&] { return v.Focus() != v.Pane(1) && v.Focus() != v.form; }, 5000));
+    v.Key(VK_ESCAPE);
+    EXPECT_TRUE(TVelkRun::WaitFor([&] { return v.Focus() == v.Pane(1); }, 5000));
+    v.Answer();
+    EXPECT_TRUE(v.boxTexts.empty()) << v.boxTexts[0];
 }
 
 }  // namespace
