@@ -337,19 +337,13 @@ TEST_F(VelkKeymapTest, TypedKeysCarryTheirModifiers)
         }
         SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
     };
-    // A key typed while the previous binding is still ending is dropped, as
-    // input during a run is: each waits for the window to be idle again.
-    auto typeIdle = [&](std::vector<WORD> keys) {
-        v.Idle();
-        type(std::move(keys));
-    };
     type({VK_CONTROL, VK_SHIFT, 'C'});
     EXPECT_TRUE(LogHas(v, "CTRL-SHIFT-C 67 0 5")) << Log();
-    typeIdle({VK_MENU, 'X'});
+    type({VK_MENU, 'X'});
     EXPECT_TRUE(LogHas(v, "ALTX 88 0 2")) << Log();
-    typeIdle({VK_OEM_1});  // ";" on the US layout: a character binding
+    type({VK_OEM_1});  // ";" on the US layout: a character binding
     EXPECT_TRUE(LogHas(v, "SEMI 59 0 0")) << Log();
-    typeIdle({VK_DOWN});
+    type({VK_DOWN});
     EXPECT_TRUE(LogHas(v, "DOWN 40 0 0")) << Log();
 }
 
