@@ -13,6 +13,7 @@
 #include "shell/dropsource.h"
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 
 namespace {
@@ -37,16 +38,9 @@ protected:
     void Open(const std::string& init, const std::string& config = "", bool show = true)
     {
         CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
-        WriteBytes(tmp.File("E.SRC"), "#INIT\r\n{\r\n" + init + "\r\n}\r\n");
-        RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                              tmp.File("d1") + "\r\n" + config +
-                                              "[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        form = std::make_unique<TVELKForm>(opt, TStartEnv{tmp.Path() + "\\", "tester"});
-        form->MainForm = false;
+        CompileTestProgram(tmp, "#INIT\r\n{\r\n" + init + "\r\n}\r\n");
+        WriteTestIni(tmp, tmp.File("d1"), config);
+        form = MakeTestForm(tmp);
         if (show) {
             form->ShowMain();
             Pump();

@@ -5,6 +5,7 @@
 
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 
 namespace {
@@ -16,16 +17,9 @@ protected:
         CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
         CreateDirectoryA(tmp.File("d1\\フォルダ").c_str(), nullptr);
         for (const char* n : {"日本語.txt", "b.txt", "c.dat"}) WriteBytes(tmp.File(std::string("d1\\") + n), "1234");
-        WriteBytes(tmp.File("E.SRC"), "#INIT\r\n{\r\n}\r\n");
-        RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                              tmp.File("d1") + "\r\n[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        TStartEnv env{tmp.Path() + "\\", "tester"};
-        form = std::make_unique<TVELKForm>(opt, env);
-        form->MainForm = false;  // the test program goes on after it
+        CompileTestProgram(tmp, "#INIT\r\n{\r\n}\r\n");
+        WriteTestIni(tmp, tmp.File("d1"));
+        form = MakeTestForm(tmp);
         form->ShowMain();
         Pump();
     }

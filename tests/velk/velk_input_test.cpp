@@ -12,6 +12,7 @@
 
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 
 namespace {
@@ -36,17 +37,9 @@ protected:
         CreateDirectoryA(tmp.File("d1\\フォルダ").c_str(), nullptr);
         for (const char* n : {"a.b.txt", "a$b.txt", "axb.txt", "c++.txt", "表示.txt", "z.txt"})
             WriteBytes(tmp.File(std::string("d1\\") + n), "1234");
-        WriteBytes(tmp.File("E.SRC"), "#INIT\r\n{\r\n}\r\n");
-        RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                              tmp.File("d1") + "\r\nSTARTDIV=2\r\n" + config +
-                                              "[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        TStartEnv env{tmp.Path() + "\\", "tester"};
-        form = std::make_unique<TVELKForm>(opt, env);
-        form->MainForm = false;  // the test program goes on after it
+        CompileTestProgram(tmp, "#INIT\r\n{\r\n}\r\n");
+        WriteTestIni(tmp, tmp.File("d1"), "STARTDIV=2\r\n" + config);
+        form = MakeTestForm(tmp);
         form->Input().Dispatcher().SetRun([this](const TInputCall& c) {
             calls.push_back({c.kind, c.code, c.index, c.mouse.x, c.mouse.y, c.flags});
             if (onRun) onRun();

@@ -6,6 +6,7 @@
 
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 
 namespace {
@@ -48,17 +49,10 @@ protected:
     {
         const std::string src = "#GLOBALVAR #a, #b, #c, #d, $s = '', $t = '';\r\n#INIT\r\n{\r\n" + init +
                                 "  SetIniDataInt('" + out + "', 'R', 'INIT', 1);\r\n}\r\n";
-        WriteBytes(tmp.File("E.SRC"), src);
-        const TProcessResult r = RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-        ASSERT_TRUE(PathExists(tmp.File("E.KEY"))) << r.output;
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                              tmp.File("d1") + "\r\n[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        TStartEnv env{tmp.Path() + "\\", "tester"};
-        form = std::make_unique<TVELKForm>(opt, env);
-        form->MainForm = false;  // the test program goes on after it
+        const std::string compiled = CompileTestProgram(tmp, src);
+        ASSERT_TRUE(PathExists(tmp.File("E.KEY"))) << compiled;
+        WriteTestIni(tmp, tmp.File("d1"));
+        form = MakeTestForm(tmp);
         form->ShowMain();
         for (DWORD end = GetTickCount() + 5000; GetTickCount() < end && Int("INIT") != 1; Sleep(5)) Pump();
         ASSERT_EQ(Int("INIT"), 1) << reports.messages.size();

@@ -5,6 +5,7 @@
 
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 
 namespace {
@@ -16,18 +17,11 @@ protected:
         CreateDirectoryA(tmp.File("d1").c_str(), nullptr);
         CreateDirectoryA(tmp.File("d1\\sub").c_str(), nullptr);
         for (const char* n : {"a.txt", "b.txt", "c.dat"}) WriteBytes(tmp.File(std::string("d1\\") + n), "1234");
-        WriteBytes(tmp.File("E.SRC"), "#GLOBALVAR #a = 0, #b = 0, $s = '';\r\n#INIT\r\n{\r\n" + init + "}\r\n");
-        TProcessResult r = RunProgram("\"" + TestProgramDir() + "VELKC.exe\" /SE.SRC /BE.KEY", tmp.Path());
-        ASSERT_TRUE(PathExists(tmp.File("E.KEY"))) << r.output;
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                              tmp.File("d1") + "\r\n" + configLines +
-                                              "[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        TStartEnv env{tmp.Path() + "\\", "tester"};
-        form = std::make_unique<TVELKForm>(opt, env);
-        form->MainForm = false;
+        const std::string compiled =
+            CompileTestProgram(tmp, "#GLOBALVAR #a = 0, #b = 0, $s = '';\r\n#INIT\r\n{\r\n" + init + "}\r\n");
+        ASSERT_TRUE(PathExists(tmp.File("E.KEY"))) << compiled;
+        WriteTestIni(tmp, tmp.File("d1"), configLines);
+        form = MakeTestForm(tmp);
         form->ShowMain();
         Pump();
     }

@@ -10,6 +10,7 @@
 #include "imageplugins/picturebuild.h"
 #include "support/testsupport.h"
 #include "ui/uifixture.h"
+#include "velk/testform.h"
 #include "velk/velkform.h"
 #include "velk/viewsfixture.h"
 
@@ -37,15 +38,8 @@ protected:
     {
         const std::string all = tmp.File("plugins\\*.spi");
         const std::string masks = "UseSPI=" + all + "\r\nUsePackSPI=" + all;
-        WriteBytes(tmp.File("VELK.INI"), "[CONFIG]\r\nDEFAULTDIR1=" + tmp.File("d1") + "\r\nDEFAULTDIR2=" +
-                                             tmp.File("d1") + "\r\n[POSITION]\r\nX=10\r\nY=10\r\nW=600\r\nH=400\r\n" +
-                                             "[GRAPHIC]\r\n" + (graphic.empty() ? masks : graphic) + "\r\n");
-        TStartOpt opt;
-        opt.IniFile = tmp.File("VELK.INI");
-        opt.KeyFile = tmp.File("E.KEY");
-        TStartEnv env{tmp.Path() + "\\", "tester"};
-        form = std::make_unique<TVELKForm>(opt, env);
-        form->MainForm = false;
+        WriteTestIni(tmp, tmp.File("d1"), "", "[GRAPHIC]\r\n" + (graphic.empty() ? masks : graphic) + "\r\n");
+        form = MakeTestForm(tmp);
         form->ShowMain();
         Pump();
         views = form->Views();
