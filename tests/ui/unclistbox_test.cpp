@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,100 @@ TEST_F(PaneWindow, PagingScrollsWhatIsPainted)
     EXPECT_TRUE(pane->IsVisible(499));
     box.CursorTop();
     EXPECT_EQ(pane->TopIndex(), 0);
+}
+
+// The window's pixels as its own paints left them (not a fresh paint).
+std::vector<unsigned> OnScreen(HWND h)
+{
+    RECT c{};
+    GetClientRect(h, &c);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = c.right;
+    bi.bmiHeader.biHeight = -c.bottom;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC window = GetDC(h);
+    HDC mem = CreateCompatibleDC(window);
+    HBITMAP bmp = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, c.right, c.bottom, window, 0, 0, SRCCOPY);
+    GdiFlush();
+    const unsigned* p = static_cast<const unsigned*>(bits);
+    std::vector<unsigned> v(p, p + static_cast<std::size_t>(c.right) * static_cast<std::size_t>(c.bottom));
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(h, window);
+    return v;
+}
+
+// A change paints only what it invalidated, and the window then looks
+// exactly as after painting all of it.
+TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
+{
+    Open(TestCust(), Entries(300));
+    // Two whole columns and half of a third.
+    Resize(box.ColumnWidth() * 5 / 2, 300);
+    box.SetFocus();
+    struct Case {
+        const char* what;
+        bool singleColumn;
+        std::function<void(TUNCListBox&, TPaneState&)> change;
+    };
+    const Case cases[] = {
+        {"cursor down", false, [](TUNCListBox& b, TPaneState&) { b.CursorDown(); }},
+        {"cursor up in one column", true, [](TUNCListBox& b, TPaneState&) { b.CursorUp(); }},
+        // From the first column into the next one.
+        {"next column", false, [](TUNCListBox& b, TPaneState&) { b.CursorNextColumn(); }},
+        // A row of the column cut by the window's right edge.
+        {"partly shown column", false,
+         [](TUNCListBox& b, TPaneState& p) {
+             const int i = p.Page() + 1;
+             p.ToggleMark(i);
+             b.RedrawItem(i);
+         }},
+        {"mark toggled", false, [](TUNCListBox&, TPaneState& p) { p.ToggleMark(3); }},
+        // Any rectangle across rows and columns, as an overlapping window leaves.
+        {"odd rectangle", false,
+         [](TUNCListBox& b, TPaneState&) {
+             RECT r{b.ColumnWidth() - 7, b.ItemHeight() / 2, b.ColumnWidth() + 9, b.ItemHeight() * 3 + 1};
+             InvalidateRect(b.Handle(), &r, FALSE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.SetSingleColumn(c.singleColumn);
+        pane->SetMark(3, false);
+        pane->SetMark(pane->Page() + 1, false);
+        pane->SetTopIndex(0);
+        box.SetCursor(2);
+        Pump();
+        if (!c.singleColumn) {
+            ASSERT_GT(box.ClientRect().right % box.ColumnWidth(), 0) << "no column cut by the edge";
+        }
+        InvalidateRect(box.Handle(), nullptr, FALSE);
+        UpdateWindow(box.Handle());
+        const std::vector<unsigned> before = OnScreen(box.Handle());
+
+        c.change(box, *pane);
+        RECT dirty{};
+        ASSERT_TRUE(GetUpdateRect(box.Handle(), &dirty, FALSE));
+        RECT client = box.ClientRect();
+        EXPECT_FALSE(EqualRect(&dirty, &client)) << "the whole pane invalidated";
+        UpdateWindow(box.Handle());
+        const std::vector<unsigned> partial = OnScreen(box.Handle());
+
+        InvalidateRect(box.Handle(), nullptr, FALSE);
+        UpdateWindow(box.Handle());
+        const std::vector<unsigned> full = OnScreen(box.Handle());
+        ASSERT_EQ(partial.size(), full.size());
+        EXPECT_TRUE(partial == full);
+        if (std::string(c.what) != "odd rectangle") {
+            EXPECT_FALSE(before == full) << "the change shows";
+        }
+    }
 }
 
 TEST_F(PaneWindow, ExtraMouseButtonsAndAltCharacters)
