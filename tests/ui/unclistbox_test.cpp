@@ -236,33 +236,6 @@ TEST_F(PaneWindow, PagingScrollsWhatIsPainted)
     EXPECT_EQ(pane->TopIndex(), 0);
 }
 
-// The window's pixels as its own paints left them (not a fresh paint).
-std::vector<unsigned> OnScreen(HWND h)
-{
-    RECT c{};
-    GetClientRect(h, &c);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = c.right;
-    bi.bmiHeader.biHeight = -c.bottom;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC window = GetDC(h);
-    HDC mem = CreateCompatibleDC(window);
-    HBITMAP bmp = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, c.right, c.bottom, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const unsigned* p = static_cast<const unsigned*>(bits);
-    std::vector<unsigned> v(p, p + static_cast<std::size_t>(c.right) * static_cast<std::size_t>(c.bottom));
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(h, window);
-    return v;
-}
-
 // A change paints only what it invalidated, and the window then looks
 // exactly as after painting all of it.
 TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
@@ -275,6 +248,7 @@ TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
         const char* what;
         bool singleColumn;
         std::function<void(TUNCListBox&, TPaneState&)> change;
+        bool invalidateOnly = false;  // nothing to show, only to paint again
     };
     const Case cases[] = {
         {"cursor down", false, [](TUNCListBox& b, TPaneState&) { b.CursorDown(); }},
@@ -294,7 +268,8 @@ TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
          [](TUNCListBox& b, TPaneState&) {
              RECT r{b.ColumnWidth() - 7, b.ItemHeight() / 2, b.ColumnWidth() + 9, b.ItemHeight() * 3 + 1};
              InvalidateRect(b.Handle(), &r, FALSE);
-         }},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +284,7 @@ TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
         }
         InvalidateRect(box.Handle(), nullptr, FALSE);
         UpdateWindow(box.Handle());
-        const std::vector<unsigned> before = OnScreen(box.Handle());
+        const TCapture before(box.Handle(), true);
 
         c.change(box, *pane);
         RECT dirty{};
@@ -317,16 +292,13 @@ TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
         RECT client = box.ClientRect();
         EXPECT_FALSE(EqualRect(&dirty, &client)) << "the whole pane invalidated";
         UpdateWindow(box.Handle());
-        const std::vector<unsigned> partial = OnScreen(box.Handle());
+        const TCapture partial(box.Handle(), true);
 
         InvalidateRect(box.Handle(), nullptr, FALSE);
         UpdateWindow(box.Handle());
-        const std::vector<unsigned> full = OnScreen(box.Handle());
-        ASSERT_EQ(partial.size(), full.size());
+        const TCapture full(box.Handle(), true);
         EXPECT_TRUE(partial == full);
-        if (std::string(c.what) != "odd rectangle") {
-            EXPECT_FALSE(before == full) << "the change shows";
-        }
+        EXPECT_EQ(before == full, c.invalidateOnly) << "what the change shows";
     }
 }
 
