@@ -248,10 +248,14 @@ bool TUNCListBox::DrawnAsCursor(int i) const
     return DrawnAsCursor(i, Focused(), hasForm, active);
 }
 
-void TUNCListBox::Paint(HDC dc, const RECT&)
+void TUNCListBox::Paint(HDC dc, const RECT& area)
 {
     RECT client = ClientRect();
     if (client.right <= 0 || client.bottom <= 0) return;
+    // Only what was invalidated is drawn and copied: a cursor move costs
+    // two rows, not the page.
+    RECT part{};
+    if (!IntersectRect(&part, &area, &client)) return;
     // Drawn off screen and copied once: no flicker while scrolling. The
     // buffer is kept while the size stays.
     if (!buffer_ || bufferW_ != client.right || bufferH_ != client.bottom) {
@@ -265,9 +269,10 @@ void TUNCListBox::Paint(HDC dc, const RECT&)
     {
         TCanvas canvas(buffer_);
         canvas.SetFont(font_.Handle());
-        PaintRows(canvas, client);
+        PaintRows(canvas, client, part);
     }
-    BitBlt(dc, 0, 0, client.right, client.bottom, buffer_, 0, 0, SRCCOPY);
+    BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, buffer_, part.left, part.top,
+           SRCCOPY);
 }
 
 void TUNCListBox::ReleaseBuffer()
@@ -290,11 +295,11 @@ void TUNCListBox::PaintStatus(TCanvas& c, const RECT& client)
     c.TextRect(row, pane_->CharWidth(), row.top + (ItemHeight() - c.TextHeight(text)) / 2, text);
 }
 
-void TUNCListBox::PaintRows(TCanvas& c, const RECT& client)
+void TUNCListBox::PaintRows(TCanvas& c, const RECT& client, const RECT& part)
 {
     if (!pane_) {
         c.SetFillColor(0);
-        c.FillRect(client);
+        c.FillRect(part);
         return;
     }
     if (pane_->EntryCount() == 0) {
@@ -302,7 +307,7 @@ void TUNCListBox::PaintRows(TCanvas& c, const RECT& client)
         return;
     }
     c.SetFillColor(pane_->CustData().WindowColor);
-    c.FillRect(client);
+    c.FillRect(part);
     textHeight_ = c.Metrics().tmHeight;  // one font: every name is as high
     // What every row asks, asked once per paint.
     paint_.focused = Focused();
@@ -310,11 +315,19 @@ void TUNCListBox::PaintRows(TCanvas& c, const RECT& client)
     paint_.appActive = Application().Active();
     paint_.clientRight = client.right;
     // Whole rows only; a partly shown column at the right edge is drawn too.
-    int rows = pane_->Rows();
-    int columns = singleColumn_ ? 1 : (client.right + ColumnWidth() - 1) / ColumnWidth();
-    int first = std::max(0, pane_->TopIndex());
-    int last = std::min(pane_->EntryCount(), first + rows * columns);
-    for (int i = first; i < last; ++i) PaintRow(c, i, ItemRect(i));
+    // Of those, the rows that meet the part to draw.
+    const int rows = pane_->Rows(), h = ItemHeight(), w = ColumnWidth();
+    const int columns = singleColumn_ ? 1 : (client.right + w - 1) / w;
+    const int firstRow = part.top / h, lastRow = std::min(rows - 1, static_cast<int>(part.bottom - 1) / h);
+    const int firstColumn = singleColumn_ ? 0 : part.left / w;
+    const int lastColumn = singleColumn_ ? 0 : std::min(columns - 1, static_cast<int>(part.right - 1) / w);
+    const int top = std::max(0, pane_->TopIndex()), count = pane_->EntryCount();
+    for (int col = firstColumn; col <= lastColumn; ++col)
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const int i = top + col * rows + row;
+            if (i >= count) break;
+            PaintRow(c, i, ItemRect(i));
+        }
 }
 
 bool TUNCListBox::DrawnAsCursor(int i, bool focused, bool hasForm, bool formActive) const

@@ -103,7 +103,7 @@ private:
     // columns in multi-column mode, vertical by rows in one column.
     void UpdateScrollBar();
     void Scroll(int code);
-    void PaintRows(TCanvas& canvas, const RECT& client);
+    void PaintRows(TCanvas& canvas, const RECT& client, const RECT& part);
     void PaintRow(TCanvas& canvas, int i, const RECT& r);
     void PaintStatus(TCanvas& canvas, const RECT& client);
     template <class Op>

@@ -1,6 +1,6 @@
 #include "uifixture.h"
 
-TCapture::TCapture(HWND window)
+TCapture::TCapture(HWND window, bool onScreen)
 {
     RECT c{};
     GetClientRect(window, &c);
@@ -18,7 +18,13 @@ TCapture::TCapture(HWND window)
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    if (onScreen) {
+        HDC dc = GetDC(window);
+        BitBlt(mem, 0, 0, w_, h_, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+    } else {
+        SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    }
     GdiFlush();
     const unsigned* p = static_cast<const unsigned*>(bits);
     bits_.assign(p, p + static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));

@@ -12,8 +12,10 @@
 
 class TCapture {
 public:
-    // The client area as the window paints it now.
-    explicit TCapture(HWND window);
+    // The client area as the window paints it now; or, onScreen, as the
+    // window's own paints left it (partial repaints included).
+    explicit TCapture(HWND window, bool onScreen = false);
+    bool operator==(const TCapture& o) const { return w_ == o.w_ && h_ == o.h_ && bits_ == o.bits_; }
     int Width() const { return w_; }
     int Height() const { return h_; }
     // 0x00BBGGRR, as colour settings are written.

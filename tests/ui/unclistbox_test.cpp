@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,6 +234,72 @@ TEST_F(PaneWindow, PagingScrollsWhatIsPainted)
     EXPECT_TRUE(pane->IsVisible(499));
     box.CursorTop();
     EXPECT_EQ(pane->TopIndex(), 0);
+}
+
+// A change paints only what it invalidated, and the window then looks
+// exactly as after painting all of it.
+TEST_F(PaneWindow, APartialRepaintMatchesAFullOne)
+{
+    Open(TestCust(), Entries(300));
+    // Two whole columns and half of a third.
+    Resize(box.ColumnWidth() * 5 / 2, 300);
+    box.SetFocus();
+    struct Case {
+        const char* what;
+        bool singleColumn;
+        std::function<void(TUNCListBox&, TPaneState&)> change;
+        bool invalidateOnly = false;  // nothing to show, only to paint again
+    };
+    const Case cases[] = {
+        {"cursor down", false, [](TUNCListBox& b, TPaneState&) { b.CursorDown(); }},
+        {"cursor up in one column", true, [](TUNCListBox& b, TPaneState&) { b.CursorUp(); }},
+        // From the first column into the next one.
+        {"next column", false, [](TUNCListBox& b, TPaneState&) { b.CursorNextColumn(); }},
+        // A row of the column cut by the window's right edge.
+        {"partly shown column", false,
+         [](TUNCListBox& b, TPaneState& p) {
+             const int i = p.Page() + 1;
+             p.ToggleMark(i);
+             b.RedrawItem(i);
+         }},
+        {"mark toggled", false, [](TUNCListBox&, TPaneState& p) { p.ToggleMark(3); }},
+        // Any rectangle across rows and columns, as an overlapping window leaves.
+        {"odd rectangle", false,
+         [](TUNCListBox& b, TPaneState&) {
+             RECT r{b.ColumnWidth() - 7, b.ItemHeight() / 2, b.ColumnWidth() + 9, b.ItemHeight() * 3 + 1};
+             InvalidateRect(b.Handle(), &r, FALSE);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.SetSingleColumn(c.singleColumn);
+        pane->SetMark(3, false);
+        pane->SetMark(pane->Page() + 1, false);
+        pane->SetTopIndex(0);
+        box.SetCursor(2);
+        Pump();
+        if (!c.singleColumn) {
+            ASSERT_GT(box.ClientRect().right % box.ColumnWidth(), 0) << "no column cut by the edge";
+        }
+        InvalidateRect(box.Handle(), nullptr, FALSE);
+        UpdateWindow(box.Handle());
+        const TCapture before(box.Handle(), true);
+
+        c.change(box, *pane);
+        RECT dirty{};
+        ASSERT_TRUE(GetUpdateRect(box.Handle(), &dirty, FALSE));
+        RECT client = box.ClientRect();
+        EXPECT_FALSE(EqualRect(&dirty, &client)) << "the whole pane invalidated";
+        UpdateWindow(box.Handle());
+        const TCapture partial(box.Handle(), true);
+
+        InvalidateRect(box.Handle(), nullptr, FALSE);
+        UpdateWindow(box.Handle());
+        const TCapture full(box.Handle(), true);
+        EXPECT_TRUE(partial == full);
+        EXPECT_EQ(before == full, c.invalidateOnly) << "what the change shows";
+    }
 }
 
 TEST_F(PaneWindow, ExtraMouseButtonsAndAltCharacters)
