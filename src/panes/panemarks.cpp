@@ -48,7 +48,7 @@ bool TPaneState::MarkEntry(int i, bool on)
     markedCount_ += on ? 1 : -1;
     markedSize_ += on ? e->Size : -e->Size;
     if (bulk_ == 0) {
-        if (view_ && IsVisible(i)) view_->RedrawItem(i);
+        if (view_ && IsShown(i)) view_->RedrawItem(i);
         FireMarkInfo();
     }
     return true;

@@ -138,6 +138,8 @@ public:
     int Columns() const { return columns_; }
     int Page() const { return rows_ * columns_; }
     bool IsVisible(int i) const { return i >= topIndex_ && i < topIndex_ + Page(); }
+    // Also the column the window shows only partly, right of the whole ones.
+    bool IsShown(int i) const { return i >= topIndex_ && i < topIndex_ + Page() + rows_; }
 
     // --- settings
     const TCustData& CustData() const { return cust_; }

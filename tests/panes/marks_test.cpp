@@ -64,16 +64,17 @@ TEST(Marks, SpecialEntriesAreNeverMarked)
     EXPECT_EQ(g.pane.MarkedCount(), 0);
 }
 
-TEST(Marks, OnlyVisibleRowsAreDrawnAgain)
+TEST(Marks, OnlyShownRowsAreDrawnAgain)
 {
     TPaneFixture f;
     f.Show(SmallDir());
-    f.pane.SetGeometry(2, 1);  // two rows visible
+    f.pane.SetGeometry(1, 1);  // one whole column of one row, then a partly shown column
     f.pane.SetTopIndex(2);
     f.view.redrawn.clear();
-    f.pane.SetMark(3, true);
-    f.pane.SetMark(5, true);  // below the visible rows
-    EXPECT_EQ(f.view.redrawn, std::vector<int>{3});
+    f.pane.SetMark(2, true);
+    f.pane.SetMark(3, true);  // in the partly shown column: still on screen
+    f.pane.SetMark(5, true);  // beyond it
+    EXPECT_EQ(f.view.redrawn, (std::vector<int>{2, 3}));
 }
 
 TEST(Marks, MarkAllFilesAndInvert)
