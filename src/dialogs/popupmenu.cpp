@@ -12,7 +12,7 @@ std::vector<TPopupItem> ParsePopupMenu(const std::string& text)
     for (const std::string& line : HistoryLines(text)) {
         std::vector<TPopupItem>& menu = *stack.back();
         if (line == "-") {
-            menu.push_back(TPopupItem{TPopupItem::Separator});
+            menu.emplace_back().kind = TPopupItem::Separator;
         } else if (line == "=") {
             newColumn = true;
         } else if (line == ">") {
