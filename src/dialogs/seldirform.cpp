@@ -5,57 +5,64 @@
 #include "dialogs/dialogmetrics.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
-#include "platform/ui/application.h"
 
 namespace {
 
 constexpr int kOkId = 601, kCancelId = 602, kConnectId = 603, kDisconnectId = 604, kRefreshId = 605;
 
-std::string DriveText(char letter)
+// A drive's row: its root and volume label, or "- Not Ready".
+TDirRow DriveRow(char letter)
 {
     std::string root = std::string(1, letter) + ":\\";
     char label[MAX_PATH + 1] = {};
     TCriticalErrorsOff quiet;
+    TDirPicture picture = DrivePicture(GetDriveTypeA(root.c_str()));
     if (!GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0))
-        return root + " - Not Ready";
-    return root + " [" + label + "]";
+        return {root + " - Not Ready", root, picture, 1};
+    return {root + " [" + label + "]", root, picture, 1};
 }
 
-bool IsDirectory(const std::string& path)
+// A directory's attributes; INVALID_FILE_ATTRIBUTES when it is none.
+DWORD DirectoryAttributes(const std::string& path)
 {
     TCriticalErrorsOff quiet;
     DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? a : INVALID_FILE_ATTRIBUTES;
 }
+
+bool IsDirectory(const std::string& path) { return DirectoryAttributes(path) != INVALID_FILE_ATTRIBUTES; }
 
 std::string WithSlash(const std::string& p) { return !p.empty() && SjisLastChar(p) == "\\" ? p : p + "\\"; }
 
 }  // namespace
 
-std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow)
+std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow,
+                                   bool showNetwork)
 {
-    std::vector<TDirRow> rows{{kDriveListItem, ""}};
+    std::vector<TDirRow> rows{{kDriveListItem, "", TDirPicture::DriveList, 0}};
     currentRow = 0;
     if (current.empty() || current.size() < 2 || current[1] != ':') {
         for (int i = 0; i < 26; ++i)
-            if ((drives >> i) & 1) {
-                char letter = static_cast<char>('A' + i);
-                rows.push_back({DriveText(letter), std::string(1, letter) + ":\\"});
-            }
+            if ((drives >> i) & 1) rows.push_back(DriveRow(static_cast<char>('A' + i)));
+        if (showNetwork) {
+            rows.push_back({kNetworkRoot, kNetworkRoot, TDirPicture::Network, 1});
+            if (current == kNetworkRoot) currentRow = static_cast<int>(rows.size()) - 1;
+        }
         return rows;
     }
     std::string root = std::string(1, AsciiUpper(current[0])) + ":\\";
-    rows.push_back({DriveText(root[0]), root});
+    rows.push_back(DriveRow(root[0]));
     currentRow = 1;
     // The way down; a level that is gone ends it.
     std::string path = root;
-    int depth = 1;
+    int depth = 2;
     for (const std::string& part : SjisSplit(current.size() > 3 ? current.substr(3) : "", '\\')) {
         if (part.empty()) continue;
         std::string next = WithSlash(path) + part;
-        if (!IsDirectory(next)) break;
+        DWORD attributes = DirectoryAttributes(next);
+        if (attributes == INVALID_FILE_ATTRIBUTES) break;
         path = next;
-        rows.push_back({std::string(static_cast<std::size_t>(depth) * 2, ' ') + part, path});
+        rows.push_back({part, path, FolderPicture(attributes, true), depth});
         currentRow = static_cast<int>(rows.size()) - 1;
         ++depth;
     }
@@ -63,19 +70,18 @@ std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, 
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((WithSlash(path) + "*.*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
-        std::vector<std::string> subs;
+        std::vector<TDirRow> subs;
         do {
             std::string name = fd.cFileName;
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
             if (!showHidden && (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) continue;
-            subs.push_back(name);
+            subs.push_back({name, WithSlash(path) + name, FolderPicture(fd.dwFileAttributes, false), depth});
         } while (FindNextFileA(h, &fd));
         FindClose(h);
-        std::sort(subs.begin(), subs.end(), [](const std::string& a, const std::string& b) {
-            return SjisUpperCase(a) < SjisUpperCase(b);
+        std::sort(subs.begin(), subs.end(), [](const TDirRow& a, const TDirRow& b) {
+            return SjisUpperCase(a.text) < SjisUpperCase(b.text);
         });
-        for (const std::string& s : subs)
-            rows.push_back({std::string(static_cast<std::size_t>(depth) * 2, ' ') + s, WithSlash(path) + s});
+        rows.insert(rows.end(), subs.begin(), subs.end());
     }
     return rows;
 }
@@ -95,6 +101,9 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
     TButtonSize b = StandardButtonSize(f, captions);
     int cw = std::max(5 * (b.width + 8) + 8, 360);
     int listH = FontPixelHeight(f) * 16;
+    list_.ShowHidden = desc_.showHidden;
+    list_.ShowLine = desc_.showLine;
+    list_.ShowNetwork = desc_.showNetwork;
     list_.Create(this);
     list_.SetFont(f, false);
     list_.SetBounds(8, 8, cw - 16, listH);
@@ -133,12 +142,7 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
     completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers);
     Fill(IsDirectory(desc_.directory) ? desc_.directory : std::string());
     combo_.SetText(desc_.directory);
-    int ch = y + b.height + 8;
-    SIZE outer = OuterSize(Handle(), cw, ch);
-    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) GetWindowRect(owner, &o);
-    POINT at = CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
-    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOverOwner(Handle(), owner, cw, y + b.height + 8);
     SetDialogKeys(true);
     SetActiveControl(&combo_);
 }
@@ -149,18 +153,15 @@ void TSelDirForm::Fill(const std::string& path)
 {
     filling_ = true;
     int current = 0;
-    rows_ = DirectoryRows(path, desc_.showHidden, GetLogicalDrives(), current);
-    std::vector<std::string> texts;
-    for (const TDirRow& r : rows_) texts.push_back(r.text);
-    list_.SetItems(texts);
-    list_.SetItemIndex(current);
+    std::vector<TDirRow> rows = DirectoryRows(path, list_.ShowHidden, GetLogicalDrives(), current, list_.ShowNetwork);
+    list_.SetRows(rows, current);
     filling_ = false;
 }
 
 void TSelDirForm::ChooseRow(int row)
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    std::string path = rows_[static_cast<std::size_t>(row)].path;
+    if (row < 0 || row >= static_cast<int>(Rows().size())) return;
+    std::string path = Rows()[static_cast<std::size_t>(row)].path;
     Fill(path);
     filling_ = true;
     combo_.SetText(path);
@@ -170,7 +171,7 @@ void TSelDirForm::ChooseRow(int row)
 void TSelDirForm::TryOk()
 {
     std::string text = combo_.Text();
-    if (text == "\\\\" || IsDirectory(text)) ModalResult = IDOK;
+    if (text == kNetworkRoot || IsDirectory(text)) ModalResult = IDOK;
 }
 
 void TSelDirForm::NetworkAction(int code)
@@ -180,17 +181,12 @@ void TSelDirForm::NetworkAction(int code)
         Fill(combo_.Text());
         return;
     }
-    std::string text = NetworkErrorText(code);
-    if (!text.empty()) MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_ICONERROR);
+    ShowNetworkError(Handle(), code);
 }
 
 LRESULT TSelDirForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == DM_GETDEFID) {
-        for (TButton* b : {&cancel_, &connect_, &disconnect_, &refresh_})
-            if (b->Focused()) return MAKELONG(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
-        return MAKELONG(kOkId, DC_HASDEFID);
-    }
+    if (message == DM_GETDEFID) return FocusedDefaultId({&cancel_, &connect_, &disconnect_, &refresh_}, kOkId);
     if (message == WM_COMMAND && LOWORD(wParam) == kOkId && GetFocus() == combo_.EditHandle()) {
         // Enter in the combo box: any path on an existing, ready drive.
         if (combo_.DroppedDown()) {
