@@ -57,11 +57,13 @@ TPixels Render(int width, int height, Draw draw)
     return out;
 }
 
-TPixels ClientPixels(HWND list)
+// The client area printed into a bitmap wider by spare columns, which the
+// list must leave alone.
+TPixels ClientPixels(HWND list, int spare = 0)
 {
     RECT c;
     GetClientRect(list, &c);
-    return Render(c.right, c.bottom, [&](HDC dc) {
+    return Render(c.right + spare, c.bottom, [&](HDC dc) {
         SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     });
 }
@@ -303,10 +305,15 @@ TEST(UNCDirListBox, ALongPathIsClippedBeforeTheScrollBar)
             if (!inside) changedOutside += before.At(x, y) != after.At(x, y);
         }
     EXPECT_EQ(changedOutside, 0);
-    // The text runs up to the client's edge: clipped there, not cut short.
-    TPixels shot = ClientPixels(host.list.Handle());
+    // The text runs up to the client's edge: clipped there, not cut short,
+    // and nothing is drawn beyond it even where the surface goes on.
+    TPixels shot = ClientPixels(host.list.Handle(), 200);
     RECT r = ItemRect(host.list, 1);
     EXPECT_GT(Ink(shot, r.right - 6, r.top, r.right, r.bottom), 0);
+    int beyond = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = client.right; x < shot.width; ++x) beyond += shot.At(x, y) != kSentinel;
+    EXPECT_EQ(beyond, 0);
 }
 
 TEST(SelDirForm, RowsCarryTheirPicturesAndDepths)
