@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "dialogs/dialogmetrics.h"
+#include "panes/netresource.h"
 #include "panes/pathutils.h"
 #include "platform/sjis.h"
+#include "platform/textcase.h"
 
 namespace {
 
@@ -36,27 +38,16 @@ std::string WithSlash(const std::string& p) { return !p.empty() && SjisLastChar(
 
 }  // namespace
 
-std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow,
-                                   bool showNetwork)
+namespace {
+
+// The way down from a root row to the current directory (open folders),
+// then the current directory's subdirectories (closed folders). A level
+// that is gone ends the walk at the last one there.
+void AppendWayDown(std::vector<TDirRow>& rows, const std::string& root, const std::string& rest, int depth,
+                   bool showHidden, int& currentRow)
 {
-    std::vector<TDirRow> rows{{kDriveListItem, "", TDirPicture::DriveList, 0}};
-    currentRow = 0;
-    if (current.empty() || current.size() < 2 || current[1] != ':') {
-        for (int i = 0; i < 26; ++i)
-            if ((drives >> i) & 1) rows.push_back(DriveRow(static_cast<char>('A' + i)));
-        if (showNetwork) {
-            rows.push_back({kNetworkRoot, kNetworkRoot, TDirPicture::Network, 1});
-            if (current == kNetworkRoot) currentRow = static_cast<int>(rows.size()) - 1;
-        }
-        return rows;
-    }
-    std::string root = std::string(1, AsciiUpper(current[0])) + ":\\";
-    rows.push_back(DriveRow(root[0]));
-    currentRow = 1;
-    // The way down; a level that is gone ends it.
     std::string path = root;
-    int depth = 2;
-    for (const std::string& part : SjisSplit(current.size() > 3 ? current.substr(3) : "", '\\')) {
+    for (const std::string& part : SjisSplit(rest, '\\')) {
         if (part.empty()) continue;
         std::string next = WithSlash(path) + part;
         DWORD attributes = DirectoryAttributes(next);
@@ -69,20 +60,98 @@ std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, 
     TCriticalErrorsOff quiet;
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA((WithSlash(path) + "*.*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        std::vector<TDirRow> subs;
-        do {
-            std::string name = fd.cFileName;
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
-            if (!showHidden && (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) continue;
-            subs.push_back({name, WithSlash(path) + name, FolderPicture(fd.dwFileAttributes, false), depth});
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-        std::sort(subs.begin(), subs.end(), [](const TDirRow& a, const TDirRow& b) {
-            return SjisUpperCase(a.text) < SjisUpperCase(b.text);
-        });
-        rows.insert(rows.end(), subs.begin(), subs.end());
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::vector<TDirRow> subs;
+    do {
+        std::string name = fd.cFileName;
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+        if (!showHidden && (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) continue;
+        subs.push_back({name, WithSlash(path) + name, FolderPicture(fd.dwFileAttributes, false), depth});
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(subs.begin(), subs.end(),
+              [](const TDirRow& a, const TDirRow& b) { return SjisUpperCase(a.text) < SjisUpperCase(b.text); });
+    rows.insert(rows.end(), subs.begin(), subs.end());
+}
+
+// A server's row: its name and comment; locked when it wants a password.
+TDirRow ServerRow(const std::string& server, const TNetResourceCache& net, int depth)
+{
+    TDirPicture picture = net.RefusesUnauthenticated(server) ? TDirPicture::LockedFolder : TDirPicture::Network;
+    return {server + " [" + net.Comment(server) + "]", server, picture, depth};
+}
+
+// The shares of a server the cache knows.
+std::vector<std::string> SharesOf(const std::string& server, const TNetResourceCache& net)
+{
+    std::vector<std::string> shares;
+    const std::string prefix = server + "\\";
+    for (int i = 0; i < net.Count(); ++i) {
+        const TNetResourceObj& o = net.Object(i);
+        if (o.remoteName.size() <= prefix.size() || !(o.usage & net_usage::kConnectable)) continue;
+        if (SameFileName(std::string_view(o.remoteName).substr(0, prefix.size()), prefix)) shares.push_back(o.remoteName);
     }
+    return shares;
+}
+
+// A network path: the server, its shares, and below the current share the
+// way down as on a drive.
+void AppendNetworkRows(std::vector<TDirRow>& rows, const std::string& current, bool showHidden,
+                       const TNetResourceCache* net, int& currentRow)
+{
+    const std::string server = SjisExcludeTrailingBackslash(ServerPart(current));
+    const std::string share = IsServerPath(current) ? std::string() : SjisExcludeTrailingBackslash(UNCRoot(current));
+    if (net) {
+        rows.push_back(ServerRow(server, *net, 1));
+    } else {
+        rows.push_back({server + " []", server, TDirPicture::Network, 1});
+    }
+    currentRow = static_cast<int>(rows.size()) - 1;
+    std::vector<std::string> shares = net ? SharesOf(server, *net) : std::vector<std::string>();
+    if (!share.empty() && std::none_of(shares.begin(), shares.end(), [&](const std::string& s) {
+            return SameFileName(s, share);
+        }))
+        shares.push_back(share);
+    for (const std::string& s : shares) {
+        const bool open = !share.empty() && SameFileName(s, share);
+        rows.push_back({s.substr(server.size() + 1), s, open ? TDirPicture::OpenFolder : TDirPicture::ClosedFolder, 2});
+        if (!open) continue;
+        currentRow = static_cast<int>(rows.size()) - 1;
+        const std::string rest = current.size() > share.size() ? current.substr(share.size()) : std::string();
+        AppendWayDown(rows, s, rest, 3, showHidden, currentRow);
+    }
+}
+
+}  // namespace
+
+std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow,
+                                   bool showNetwork, const TNetResourceCache* net)
+{
+    std::vector<TDirRow> rows{{kDriveListItem, "", TDirPicture::DriveList, 0}};
+    currentRow = 0;
+    if (IsUNCPath(current)) {
+        AppendNetworkRows(rows, current, showHidden, net, currentRow);
+        return rows;
+    }
+    if (current.size() < 2 || current[1] != ':') {
+        for (int i = 0; i < 26; ++i)
+            if ((drives >> i) & 1) rows.push_back(DriveRow(static_cast<char>('A' + i)));
+        if (showNetwork) {
+            rows.push_back({kNetworkRoot, kNetworkRoot, TDirPicture::Network, 1});
+            if (current == kNetworkRoot) {
+                currentRow = static_cast<int>(rows.size()) - 1;
+                // The network root: the servers the cache knows.
+                for (int i = 0; net && i < net->Count(); ++i)
+                    if (net->Object(i).displayType == kNetDisplayServer)
+                        rows.push_back(ServerRow(net->Object(i).remoteName, *net, 2));
+            }
+        }
+        return rows;
+    }
+    std::string root = std::string(1, AsciiUpper(current[0])) + ":\\";
+    rows.push_back(DriveRow(root[0]));
+    currentRow = 1;
+    AppendWayDown(rows, root, current.size() > 3 ? current.substr(3) : std::string(), 2, showHidden, currentRow);
     return rows;
 }
 
@@ -140,7 +209,8 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
         return false;
     };
     completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers);
-    Fill(IsDirectory(desc_.directory) ? desc_.directory : std::string());
+    const std::string& start = desc_.directory;
+    Fill(IsDirectory(start) || IsUNCPath(start) || start == kNetworkRoot ? start : std::string());
     combo_.SetText(desc_.directory);
     PlaceOverOwner(Handle(), owner, cw, y + b.height + 8);
     SetDialogKeys(true);
@@ -152,8 +222,10 @@ TSelDirForm::~TSelDirForm() { SetCurrentDirectoryA(savedCwd_.c_str()); }
 void TSelDirForm::Fill(const std::string& path)
 {
     filling_ = true;
+    shown_ = path;
     int current = 0;
-    std::vector<TDirRow> rows = DirectoryRows(path, list_.ShowHidden, GetLogicalDrives(), current, list_.ShowNetwork);
+    std::vector<TDirRow> rows =
+        DirectoryRows(path, list_.ShowHidden, GetLogicalDrives(), current, list_.ShowNetwork, desc_.net);
     list_.SetRows(rows, current);
     filling_ = false;
 }
@@ -162,6 +234,21 @@ void TSelDirForm::ChooseRow(int row)
 {
     if (row < 0 || row >= static_cast<int>(Rows().size())) return;
     std::string path = Rows()[static_cast<std::size_t>(row)].path;
+    if (desc_.access && IsUNCPath(path)) {
+        // Entering a server or share that wants a password asks for it
+        // first; without it the list stays where it was.
+        bool server = false;
+        const bool ok = AskNetworkPassword(path, *desc_.access, [this, &server](const std::string& p) {
+            server = server || IsServerPath(p);
+            TNetPWForm form(p, *desc_.access, Handle());
+            return form.Execute();
+        });
+        if (!ok) {
+            Fill(shown_);
+            return;
+        }
+        if (server) network_.Refresh();
+    }
     Fill(path);
     filling_ = true;
     combo_.SetText(path);

@@ -11,10 +11,13 @@
 
 #include "dialogs/dirnetwork.h"
 #include "dialogs/inpdirform.h"
+#include "dialogs/netpwform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
 #include "dialogs/uncdirlistbox.h"
+
+class TNetResourceCache;
 
 struct TSelDirSpec {
     std::string directory;
@@ -23,6 +26,10 @@ struct TSelDirSpec {
     bool showHidden = false;
     bool showLine = true;
     bool showNetwork = true;
+    // The servers and shares the network layer knows, and the password
+    // steps before a network row is entered (none without them).
+    const TNetResourceCache* net = nullptr;
+    TNetAccess* access = nullptr;
     std::string fontName = "ＭＳ Ｐゴシック";
     int fontSize = 11;
 };
@@ -31,10 +38,12 @@ constexpr const char* kDriveListItem = "<< DriveList >>";
 constexpr const char* kNetworkRoot = "\\\\";
 // The rows for a current path: the drive list entry, then the drive, the
 // directories on the way down and the subdirectories; with an empty path
-// every drive, and the network root with showNetwork. A level that no
-// longer exists ends the walk there.
+// every drive, and the network root with showNetwork (with the known
+// servers when it is current); for a network path the server, its shares
+// and the way down in the current share. A level that no longer exists
+// ends the walk there.
 std::vector<TDirRow> DirectoryRows(const std::string& current, bool showHidden, DWORD drives, int& currentRow,
-                                   bool showNetwork = false);
+                                   bool showNetwork = false, const TNetResourceCache* net = nullptr);
 
 class TSelDirForm : public TForm {
 public:
@@ -63,6 +72,7 @@ private:
     TButton ok_, cancel_, connect_, disconnect_, refresh_;
     std::unique_ptr<TComboCompletion> completion_;
     std::string savedCwd_;
+    std::string shown_;  // the path the list was last filled for
     bool filling_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The directory chooser's list: its class, item height, pictures,
 // indentation, tree lines, colours and clipping, read back as pixels; the
-// rows' pictures and depths; the network root in the chooser.
+// rows' pictures and depths; the network root, servers and shares in the
+// chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "dialogs/dialogdriver.h"
 #include "dialogs/seldirform.h"
 #include "dialogs/uncdirlistbox.h"
+#include "panes/dirfixture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "support/testsupport.h"
@@ -393,4 +395,122 @@ TEST(SelDirForm, TheNetworkRootIsOfferedChosenAndReturned)
     std::string chosen;
     EXPECT_TRUE(form.Execute(chosen));
     EXPECT_EQ(chosen, "\\\\");
+}
+
+namespace {
+
+// The password steps: what a path needs, and the paths asked for.
+class TNeedAccess : public TNetAccess {
+public:
+    TNetNeed need = TNetNeed::None;
+    std::vector<std::string> asked;
+    TNetNeed Need(const std::string& path) override
+    {
+        asked.push_back(path);
+        return need;
+    }
+    bool ShareNeedsPassword(const std::string&) override { return false; }
+    int Connect(const std::string&, const std::string&, const std::string&) override { return 0; }
+    std::string ErrorText(int) override { return {}; }
+};
+
+std::vector<std::string> Texts(const std::vector<TDirRow>& rows, std::size_t from)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < rows.size(); ++i) out.push_back(rows[i].text);
+    return out;
+}
+
+}  // namespace
+
+TEST(SelDirForm, ServersAndSharesFromTheNetworkCache)
+{
+    TFakeNetwork network = TFakeNetwork::Standard();
+    TNetResourceCache cache(network);
+    cache.Rebuild();
+    int current = -1;
+    // The network root lists the servers; one wants a password.
+    std::vector<TDirRow> rows = DirectoryRows("\\\\", false, 1u << 2, current, true, &cache);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(current, 2);
+    EXPECT_EQ(rows[3].text, "\\\\ALPHA [経理]");
+    EXPECT_EQ(rows[3].path, "\\\\ALPHA");
+    EXPECT_EQ(rows[3].picture, TDirPicture::Network);
+    EXPECT_EQ(rows[4].text, "\\\\BETA []");
+    EXPECT_EQ(rows[4].picture, TDirPicture::LockedFolder);
+    EXPECT_EQ(rows[4].depth, 2);
+
+    // A server: itself, then its shares that can be connected.
+    rows = DirectoryRows("\\\\ALPHA\\", false, 1u << 2, current, true, &cache);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(rows[1].depth, 1);
+    std::vector<std::string> shares = Texts(rows, 2);
+    std::sort(shares.begin(), shares.end());
+    EXPECT_EQ(shares, (std::vector<std::string>{"share", "公開"}));
+    EXPECT_EQ(rows[2].picture, TDirPicture::ClosedFolder);
+    EXPECT_EQ(rows[2].depth, 2);
+
+    // Inside a share: it is open and current (the levels below are not
+    // there: the walk ends at the share), the other stays closed; a share
+    // the cache does not know still shows.
+    struct {
+        const char* path;
+        const char* share;
+        std::size_t count;
+    } const inside[] = {{"\\\\ALPHA\\公開\\下", "公開", 4}, {"\\\\ALPHA\\extra$", "extra$", 5}};
+    for (const auto& c : inside) {
+        SCOPED_TRACE(c.path);
+        rows = DirectoryRows(c.path, false, 1u << 2, current, true, &cache);
+        ASSERT_EQ(rows.size(), c.count);
+        EXPECT_EQ(rows[static_cast<std::size_t>(current)].text, c.share);
+        EXPECT_EQ(rows[static_cast<std::size_t>(current)].picture, TDirPicture::OpenFolder);
+        for (const TDirRow& r : rows)
+            if (r.depth == 2 && r.text != c.share) EXPECT_EQ(r.picture, TDirPicture::ClosedFolder) << r.text;
+    }
+    // Without a cache the server and the share of the path alone.
+    rows = DirectoryRows("\\\\SRV\\s", false, 1u << 2, current, true);
+    EXPECT_EQ(Texts(rows, 1), (std::vector<std::string>{"\\\\SRV []", "s"}));
+}
+
+TEST(SelDirForm, EnteringAServerAsksForItsPasswordAndStaysWhenRefused)
+{
+    TFakeNetwork network = TFakeNetwork::Standard();
+    TNetResourceCache cache(network);
+    cache.Rebuild();
+    TNeedAccess access;
+    TSelDirSpec desc;
+    desc.directory = "\\\\";
+    desc.net = &cache;
+    desc.access = &access;
+    TSelDirForm form(desc, nullptr);
+    auto rowOf = [&](const std::string& path) {
+        const auto& r = form.Rows();
+        auto it = std::find_if(r.begin(), r.end(), [&](const TDirRow& row) { return row.path == path; });
+        return it == r.end() ? -1 : static_cast<int>(it - r.begin());
+    };
+    ASSERT_GE(rowOf("\\\\ALPHA"), 0);
+    // No password needed: the server's shares show.
+    form.ChooseRow(rowOf("\\\\ALPHA"));
+    EXPECT_EQ(form.Combo().Text(), "\\\\ALPHA");
+    EXPECT_GE(rowOf("\\\\ALPHA\\公開"), 0);
+    EXPECT_EQ(access.asked, (std::vector<std::string>{"\\\\ALPHA"}));
+
+    // The server wants one and the form is closed: the list stays.
+    form.ChooseRow(0);
+    form.ChooseRow(rowOf("\\\\"));
+    access.need = TNetNeed::Server;
+    constexpr UINT kClosePassword = WM_APP + 91;
+    bool asked = false;
+    form.On(kClosePassword, [&](WPARAM, LPARAM) -> LRESULT {
+        HWND pw = FindWindowA("TNetPWForm", nullptr);
+        asked = pw != nullptr;
+        if (pw) PostMessageA(pw, WM_CLOSE, 0, 0);
+        return 0;
+    });
+    PostMessageA(form.Handle(), kClosePassword, 0, 0);
+    form.ChooseRow(rowOf("\\\\BETA"));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(form.Rows()[static_cast<std::size_t>(form.List().ItemIndex())].path, "\\\\");
+    EXPECT_LT(rowOf("\\\\BETA\\secret"), 0);
 }
