@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,83 +15,52 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "support/testsupport.h"
+#include "ui/uifixture.h"
 
 namespace {
 
-// 32-bit pixels, top row first, 0x00RRGGBB.
-struct TPixels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF; }
-};
+const int kSentinel = RGB(1, 2, 3);
+const int kClear = RGB(255, 0, 255);
+int SystemColour(int index) { return static_cast<int>(GetSysColor(index)); }
 
-std::uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-const std::uint32_t kSentinel = 0x010203;
-
-// Draws into a fresh 32-bit bitmap filled with the sentinel colour.
-template <class Draw>
-TPixels Render(int width, int height, Draw draw)
-{
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    TPixels out;
-    out.width = width;
-    out.height = height;
-    out.px.assign(static_cast<std::size_t>(width * height), kSentinel);
-    std::copy(out.px.begin(), out.px.end(), static_cast<std::uint32_t*>(bits));
-    draw(mem);
-    GdiFlush();
-    std::copy_n(static_cast<std::uint32_t*>(bits), out.px.size(), out.px.begin());
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
-    return out;
-}
-
-// The client area printed into a bitmap wider by spare columns, which the
-// list must leave alone.
-TPixels ClientPixels(HWND list, int spare = 0)
+// The client area printed onto a surface in the sentinel colour, wider by
+// spare columns, which the list must leave alone.
+TCapture ClientPixels(HWND list, int spare = 0)
 {
     RECT c;
     GetClientRect(list, &c);
-    return Render(c.right + spare, c.bottom, [&](HDC dc) {
+    return TCapture(c.right + spare, c.bottom, [&](HDC dc) {
+        RECT all{0, 0, c.right + spare, c.bottom};
+        HBRUSH sentinel = CreateSolidBrush(static_cast<COLORREF>(kSentinel));
+        FillRect(dc, &all, sentinel);
+        DeleteObject(sentinel);
         SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     });
 }
 
-TPixels WindowPixels(HWND window)
+// The whole window, frame and scroll bar included.
+TCapture WindowPixels(HWND window)
 {
     RECT w;
     GetWindowRect(window, &w);
-    return Render(w.right - w.left, w.bottom - w.top, [&](HDC dc) { PrintWindow(window, dc, 0); });
+    return TCapture(w.right - w.left, w.bottom - w.top, [&](HDC dc) { PrintWindow(window, dc, 0); });
 }
 
-// The program's own picture as pixels.
-TPixels Picture(TDirPicture which)
+// The program's own picture.
+TCapture Picture(TDirPicture which)
 {
     HBITMAP bmp = static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), DirPictureName(which), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bmp) return {};
     BITMAP b{};
-    GetObjectA(bmp, sizeof b, &b);
-    TPixels out = Render(b.bmWidth, b.bmHeight, [&](HDC dc) {
+    if (bmp) GetObjectA(bmp, sizeof b, &b);
+    TCapture out(b.bmWidth, b.bmHeight, [&](HDC dc) {
         HDC src = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(src, bmp);
         BitBlt(dc, 0, 0, b.bmWidth, b.bmHeight, src, 0, 0, SRCCOPY);
         SelectObject(src, old);
         DeleteDC(src);
     });
-    DeleteObject(bmp);
+    if (bmp) DeleteObject(bmp);
     return out;
 }
 
@@ -105,16 +73,16 @@ RECT ItemRect(const TUNCDirListBox& list, int row)
 
 // Where the picture stands in the row: its left edge, or -1. Its
 // see-through pixels must show the window's colour.
-int FindPicture(const TPixels& shot, const RECT& row, const TPixels& picture)
+int FindPicture(const TCapture& shot, const RECT& row, const TCapture& picture)
 {
-    const std::uint32_t window = Pixel(GetSysColor(COLOR_WINDOW));
-    for (int y = row.top; y + picture.height <= row.bottom; ++y)
-        for (int x = row.left; x + picture.width <= row.right; ++x) {
+    const int window = SystemColour(COLOR_WINDOW);
+    for (int y = row.top; y + picture.Height() <= row.bottom; ++y)
+        for (int x = row.left; x + picture.Width() <= row.right; ++x) {
             bool same = true;
-            for (int py = 0; py < picture.height && same; ++py)
-                for (int px = 0; px < picture.width && same; ++px) {
-                    std::uint32_t want = picture.At(px, py);
-                    same = shot.At(x + px, y + py) == (want == 0xFF00FF ? window : want);
+            for (int py = 0; py < picture.Height() && same; ++py)
+                for (int px = 0; px < picture.Width() && same; ++px) {
+                    int want = picture.Pixel(px, py);
+                    same = shot.Pixel(x + px, y + py) == (want == kClear ? window : want);
                 }
             if (same) return x;
         }
@@ -122,21 +90,10 @@ int FindPicture(const TPixels& shot, const RECT& row, const TPixels& picture)
 }
 
 // Pixels in a box that are not the window's colour.
-int Ink(const TPixels& shot, int x0, int y0, int x1, int y1)
+int Ink(const TCapture& shot, int x0, int y0, int x1, int y1)
 {
-    const std::uint32_t window = Pixel(GetSysColor(COLOR_WINDOW));
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += shot.At(x, y) != window;
-    return n;
-}
-
-int Count(const TPixels& shot, const RECT& r, std::uint32_t colour)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += shot.At(x, y) == colour;
-    return n;
+    RECT r{x0, y0, x1, y1};
+    return (x1 - x0) * (y1 - y0) - shot.Count(r, SystemColour(COLOR_WINDOW));
 }
 
 class TListHost {
@@ -186,7 +143,7 @@ TEST(UNCDirListBox, AListBoxOfItsOwnClassWhoseTextsAutomationReads)
 TEST(UNCDirListBox, ItemHeightIsTheTextHeightButAtLeastThePictureAndOne)
 {
     TListHost host;
-    const int pictureHeight = Picture(TDirPicture::ClosedFolder).height;
+    const int pictureHeight = Picture(TDirPicture::ClosedFolder).Height();
     ASSERT_GT(pictureHeight, 0) << "the pictures are not in the program";
     bool pictureWon = false, fontWon = false;
     for (int points : {5, 8, 11, 16, 24, 36}) {
@@ -212,14 +169,14 @@ TEST(UNCDirListBox, EachKindOfRowShowsItsOwnPicture)
     std::vector<TDirRow> rows;
     for (TDirPicture p : kEveryPicture) rows.push_back(Row(DirPictureName(p), p, 0));
     host.list.SetRows(rows, -1);
-    TPixels shot = ClientPixels(host.list.Handle());
+    TCapture shot = ClientPixels(host.list.Handle());
     const int n = static_cast<int>(rows.size());
     for (int i = 0; i < n; ++i) {
-        TPixels own = Picture(kEveryPicture[i]);
-        ASSERT_GT(own.width, 0) << DirPictureName(kEveryPicture[i]);
+        TCapture own = Picture(kEveryPicture[i]);
+        ASSERT_GT(own.Width(), 0) << DirPictureName(kEveryPicture[i]);
         RECT r = ItemRect(host.list, i);
         EXPECT_GE(FindPicture(shot, r, own), 0) << DirPictureName(kEveryPicture[i]);
-        TPixels other = Picture(kEveryPicture[(i + 1) % n]);
+        TCapture other = Picture(kEveryPicture[(i + 1) % n]);
         EXPECT_LT(FindPicture(shot, r, other), 0) << DirPictureName(kEveryPicture[i]) << " looks like the next one";
     }
 }
@@ -235,7 +192,7 @@ TEST(UNCDirListBox, RowsAreIndentedByTheirDepthAndTreeLinesOnlyWithShowLine)
         TListHost host;
         host.list.ShowLine = lines;
         host.list.SetRows(rows, -1);
-        TPixels shot = ClientPixels(host.list.Handle());
+        TCapture shot = ClientPixels(host.list.Handle());
         std::vector<int> at;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             at.push_back(FindPicture(shot, ItemRect(host.list, i), Picture(rows[static_cast<std::size_t>(i)].picture)));
@@ -269,11 +226,11 @@ TEST(UNCDirListBox, SelectionAndFocusInTheSystemsColours)
     host.list.SetRows({Row("<< DriveList >>", TDirPicture::DriveList, 0), Row("C:\\ []", TDirPicture::Hard, 1),
                        Row("選択", TDirPicture::OpenFolder, 2)},
                       2);
-    TPixels shot = ClientPixels(host.list.Handle());
-    const std::uint32_t highlight = Pixel(GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(Count(shot, ItemRect(host.list, 0), highlight), 0);
-    EXPECT_EQ(Count(shot, ItemRect(host.list, 1), highlight), 0);
-    EXPECT_GT(Count(shot, ItemRect(host.list, 2), highlight), 0);
+    TCapture shot = ClientPixels(host.list.Handle());
+    const int highlight = SystemColour(COLOR_HIGHLIGHT);
+    EXPECT_EQ(shot.Count(ItemRect(host.list, 0), highlight), 0);
+    EXPECT_EQ(shot.Count(ItemRect(host.list, 1), highlight), 0);
+    EXPECT_GT(shot.Count(ItemRect(host.list, 2), highlight), 0);
     // The selected row's picture keeps its own colours.
     EXPECT_GE(FindPicture(shot, ItemRect(host.list, 2), Picture(TDirPicture::OpenFolder)), 0);
 }
@@ -285,13 +242,14 @@ TEST(UNCDirListBox, ALongPathIsClippedBeforeTheScrollBar)
     TListHost host(160, 200);
     host.list.SetRows(rows, -1);
     ASSERT_TRUE(GetWindowLongA(host.list.Handle(), GWL_STYLE) & WS_VSCROLL);
-    TPixels before = WindowPixels(host.list.Handle());
+    TCapture before = WindowPixels(host.list.Handle());
     std::string longName;
     for (int i = 0; i < 20; ++i) longName += "とても長いディレクトリ名";
     rows[1].text = longName;
     host.list.SetRows(rows, -1);
-    TPixels after = WindowPixels(host.list.Handle());
-    ASSERT_EQ(before.px.size(), after.px.size());
+    TCapture after = WindowPixels(host.list.Handle());
+    ASSERT_EQ(before.Width(), after.Width());
+    ASSERT_EQ(before.Height(), after.Height());
 
     // Everything outside the client area (frame and scroll bar) is as it was.
     RECT client, window;
@@ -301,21 +259,19 @@ TEST(UNCDirListBox, ALongPathIsClippedBeforeTheScrollBar)
     ClientToScreen(host.list.Handle(), &origin);
     const int cx = origin.x - window.left, cy = origin.y - window.top;
     int changedOutside = 0;
-    for (int y = 0; y < after.height; ++y)
-        for (int x = 0; x < after.width; ++x) {
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) {
             bool inside = x >= cx && x < cx + client.right && y >= cy && y < cy + client.bottom;
-            if (!inside) changedOutside += before.At(x, y) != after.At(x, y);
+            if (!inside) changedOutside += before.Pixel(x, y) != after.Pixel(x, y);
         }
     EXPECT_EQ(changedOutside, 0);
     // The text runs up to the client's edge: clipped there, not cut short,
     // and nothing is drawn beyond it even where the surface goes on.
-    TPixels shot = ClientPixels(host.list.Handle(), 200);
+    TCapture shot = ClientPixels(host.list.Handle(), 200);
     RECT r = ItemRect(host.list, 1);
     EXPECT_GT(Ink(shot, r.right - 6, r.top, r.right, r.bottom), 0);
-    int beyond = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = client.right; x < shot.width; ++x) beyond += shot.At(x, y) != kSentinel;
-    EXPECT_EQ(beyond, 0);
+    RECT beyond{client.right, 0, shot.Width(), shot.Height()};
+    EXPECT_EQ(shot.Count(beyond, kSentinel), (shot.Width() - client.right) * shot.Height());
 }
 
 TEST(SelDirForm, RowsCarryTheirPicturesAndDepths)
