@@ -42,6 +42,13 @@ void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT 
     y += combo.Height() + 8;
 }
 
+std::vector<std::string> DirectoryButtonCaptions(int buttonStyle, const std::string& arrows)
+{
+    const bool yes = buttonStyle == 1;
+    return {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", (yes ? "接続(&C)" : "接続(&N)") + arrows, "切断(&D)" + arrows,
+            "更新(&U)" + arrows};
+}
+
 LRESULT FocusedDefaultId(std::initializer_list<const TButton*> buttons, int okId)
 {
     for (const TButton* b : buttons)
@@ -72,9 +79,7 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     Create(kInpDirFormClass, "Directoryの入力", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     HFONT f = font_.Handle();
     SetFont(f, false);
-    bool yes = desc_.buttonStyle == 1;
-    std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>" : "接続(&N)>>",
-                                         "切断(&D)>>", "更新(&U)>>"};
+    std::vector<std::string> captions = DirectoryButtonCaptions(desc_.buttonStyle, ">>");
     TButtonSize b = StandardButtonSize(f, captions);
     int driveW = std::max(CaptionWidth(f, "W") + 10, b.height);
     int cw = std::max(26 * driveW + 16, 5 * (b.width + 8) + 8);

@@ -34,6 +34,11 @@ std::vector<std::string> HistoryLines(const std::string& text);
 void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT font, const std::string& labelText,
                         const std::string& history, const std::string& text, int clientWidth, int& y);
 
+// The directory dialogs' buttons: OK, Cancel, connect, disconnect and
+// refresh; style 1 says Yes and No and connects with C. arrows ends the
+// network buttons' captions.
+std::vector<std::string> DirectoryButtonCaptions(int buttonStyle, const std::string& arrows);
+
 // DM_GETDEFID of the directory dialogs: the focused one of these buttons is
 // the default, otherwise OK.
 LRESULT FocusedDefaultId(std::initializer_list<const TButton*> buttons, int okId);

@@ -164,9 +164,7 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
     Create(kSelDirFormClass, "Directoryの選択", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     HFONT f = font_.Handle();
     SetFont(f, false);
-    bool yes = desc_.buttonStyle == 1;
-    std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>>" : "接続(&N)>>>",
-                                         "切断(&D)>>>", "更新(&U)>>>"};
+    std::vector<std::string> captions = DirectoryButtonCaptions(desc_.buttonStyle, ">>>");
     TButtonSize b = StandardButtonSize(f, captions);
     int cw = std::max(5 * (b.width + 8) + 8, 360);
     int listH = FontPixelHeight(f) * 16;

@@ -470,3 +470,39 @@ TEST(SelDirForm, EnteringAServerAsksForItsPasswordAndStaysWhenRefused)
     EXPECT_EQ(form.Rows()[static_cast<std::size_t>(form.List().ItemIndex())].path, "\\\\");
     EXPECT_LT(rowOf("\\\\BETA\\secret"), 0);
 }
+
+TEST(SelDirForm, ButtonCaptionsByStyleBesideTheDirectoryInput)
+{
+    struct {
+        int style;
+        std::vector<std::string> chooser, input;
+    } const cases[] = {
+        {0,
+         {"&OK", "&CANCEL", "接続(&N)>>>", "切断(&D)>>>", "更新(&U)>>>"},
+         {"&OK", "&CANCEL", "接続(&N)>>", "切断(&D)>>", "更新(&U)>>"}},
+        {1,
+         {"&Yes", "&No", "接続(&C)>>>", "切断(&D)>>>", "更新(&U)>>>"},
+         {"&Yes", "&No", "接続(&C)>>", "切断(&D)>>", "更新(&U)>>"}},
+    };
+    auto texts = [](HWND form, int firstId) {
+        std::vector<std::string> out;
+        for (int id = firstId; id < firstId + 5; ++id) {
+            char text[64] = {};
+            GetWindowTextA(GetDlgItem(form, id), text, sizeof text);
+            out.push_back(text);
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        TSelDirSpec sel;
+        sel.directory = "C:\\";
+        sel.buttonStyle = c.style;
+        TSelDirForm chooser(sel, nullptr);
+        EXPECT_EQ(texts(chooser.Handle(), 601), c.chooser);
+        TInpDirSpec inp;
+        inp.buttonStyle = c.style;
+        TInpDirForm input(inp, nullptr);
+        EXPECT_EQ(texts(input.Handle(), 501), c.input);
+    }
+}
