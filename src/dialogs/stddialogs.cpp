@@ -166,7 +166,10 @@ namespace {
 // The folder browser's first selection; nothing may escape to the system.
 int CALLBACK BrowseCallback(HWND h, UINT message, LPARAM, LPARAM data) noexcept
 {
-    if (message == BFFM_INITIALIZED && data) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, data);
+    try {
+        if (message == BFFM_INITIALIZED && data) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, data);
+    } catch (...) {
+    }
     return 0;
 }
 
