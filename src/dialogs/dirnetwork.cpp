@@ -2,6 +2,8 @@
 
 #include <winnetwk.h>
 
+#include "platform/ui/application.h"
+
 namespace {
 
 class TSystemDirNetwork : public TDirNetwork {
@@ -46,4 +48,10 @@ std::string NetworkErrorText(int code)
         return s + "\r\nErrCode=" + std::to_string(code);
     }
     return SystemMessage(static_cast<DWORD>(code)) + "\r\nErrCode=" + std::to_string(code);
+}
+
+void ShowNetworkError(HWND owner, int code)
+{
+    std::string text = NetworkErrorText(code);
+    if (!text.empty()) MessageBoxA(owner, text.c_str(), Application().Title.c_str(), MB_OK | MB_ICONERROR);
 }

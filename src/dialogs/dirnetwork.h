@@ -23,3 +23,5 @@ TDirNetwork& SystemDirNetwork();
 // The message of a failed connect or disconnect; empty for the codes that
 // say nothing (-1, 1223).
 std::string NetworkErrorText(int code);
+// Shows that message over the owner, unless the code says nothing.
+void ShowNetworkError(HWND owner, int code);

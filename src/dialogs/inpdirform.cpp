@@ -4,7 +4,6 @@
 
 #include "dialogs/dialogmetrics.h"
 #include "dialogs/seldirform.h"
-#include "platform/ui/application.h"
 
 namespace {
 constexpr int kOkId = 501, kCancelId = 502, kConnectId = 503, kDisconnectId = 504, kRefreshId = 505, kDriveId = 510;
@@ -43,6 +42,20 @@ void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT 
     y += combo.Height() + 8;
 }
 
+std::vector<std::string> DirectoryButtonCaptions(int buttonStyle, const std::string& arrows)
+{
+    const bool yes = buttonStyle == 1;
+    return {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", (yes ? "接続(&C)" : "接続(&N)") + arrows, "切断(&D)" + arrows,
+            "更新(&U)" + arrows};
+}
+
+LRESULT FocusedDefaultId(std::initializer_list<const TButton*> buttons, int okId)
+{
+    for (const TButton* b : buttons)
+        if (b->Focused()) return MAKELONG(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
+    return MAKELONG(okId, DC_HASDEFID);
+}
+
 TComboCompletion::TComboCompletion(TComboBox& combo, int flags, const TNetCompletionSource* net)
     : combo_(combo), flags_(flags), comp_(net)
 {
@@ -66,9 +79,7 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     Create(kInpDirFormClass, "Directoryの入力", owner, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN);
     HFONT f = font_.Handle();
     SetFont(f, false);
-    bool yes = desc_.buttonStyle == 1;
-    std::vector<std::string> captions = {yes ? "&Yes" : "&OK", yes ? "&No" : "&CANCEL", yes ? "接続(&C)>>" : "接続(&N)>>",
-                                         "切断(&D)>>", "更新(&U)>>"};
+    std::vector<std::string> captions = DirectoryButtonCaptions(desc_.buttonStyle, ">>");
     TButtonSize b = StandardButtonSize(f, captions);
     int driveW = std::max(CaptionWidth(f, "W") + 10, b.height);
     int cw = std::max(26 * driveW + 16, 5 * (b.width + 8) + 8);
@@ -95,12 +106,7 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     refresh_.OnClick = [this] { NetworkAction(0); };
     completion_ = std::make_unique<TComboCompletion>(
         combo_, desc_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers);
-    int ch = y + b.height + 8;
-    SIZE outer = OuterSize(Handle(), cw, ch);
-    RECT o{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) GetWindowRect(owner, &o);
-    POINT at = CentredOn(POINT{o.left + (o.right - o.left) / 2, o.top + (o.bottom - o.top) / 2}, outer.cx, outer.cy);
-    SetWindowPos(Handle(), nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOverOwner(Handle(), owner, cw, y + b.height + 8);
     SetDialogKeys(true);
     SetActiveControl(&combo_);
 }
@@ -122,8 +128,7 @@ void TInpDirForm::NetworkAction(int code)
         UpdateDrives(GetLogicalDrives());
         return;
     }
-    std::string text = NetworkErrorText(code);
-    if (!text.empty()) MessageBoxA(Handle(), text.c_str(), Application().Title.c_str(), MB_OK | MB_ICONERROR);
+    ShowNetworkError(Handle(), code);
 }
 
 void TInpDirForm::Confirm()
@@ -152,11 +157,9 @@ void TInpDirForm::Confirm()
 LRESULT TInpDirForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == DM_GETDEFID) {
-        for (TButton* b : {&cancel_, &connect_, &disconnect_, &refresh_})
-            if (b->Focused()) return MAKELONG(GetDlgCtrlID(b->Handle()), DC_HASDEFID);
         for (int i = 0; i < 26; ++i)
             if (drives_[static_cast<std::size_t>(i)].Focused()) return MAKELONG(kDriveId + i, DC_HASDEFID);
-        return MAKELONG(kOkId, DC_HASDEFID);
+        return FocusedDefaultId({&cancel_, &connect_, &disconnect_, &refresh_}, kOkId);
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0 && combo_.DroppedDown()) {
         combo_.SetDroppedDown(false);  // Escape closes the drop-down first

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ std::vector<std::string> HistoryLines(const std::string& text);
 // below the combo box.
 void CreateHistoryInput(TWindow* parent, TLabel& label, TComboBox& combo, HFONT font, const std::string& labelText,
                         const std::string& history, const std::string& text, int clientWidth, int& y);
+
+// The directory dialogs' buttons: OK, Cancel, connect, disconnect and
+// refresh; style 1 says Yes and No and connects with C. arrows ends the
+// network buttons' captions.
+std::vector<std::string> DirectoryButtonCaptions(int buttonStyle, const std::string& arrows);
+
+// DM_GETDEFID of the directory dialogs: the focused one of these buttons is
+// the default, otherwise OK.
+LRESULT FocusedDefaultId(std::initializer_list<const TButton*> buttons, int okId);
 
 // The completion key in a combo box: cycles through the candidates of the
 // prefix typed before the first press.

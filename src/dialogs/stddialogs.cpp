@@ -13,6 +13,7 @@
 #include "dialogs/seldirform.h"
 #include "dialogs/setlistforms.h"
 #include "dialogs/textviewform.h"
+#include "panes/netresource.h"
 #include "panes/pathutils.h"
 #include "platform/ui/application.h"
 
@@ -125,6 +126,8 @@ bool TStdDialogs::SelectDirectory(std::string& dir)
     }
     desc.buttonStyle = ButtonStyle;
     if (DirectoryHistory) desc.history = DirectoryHistory();
+    desc.net = dynamic_cast<const TNetResourceCache*>(NetNames);
+    desc.access = NetAccess;
     TSelDirForm form(desc, owner_);
     return form.Execute(dir);
 }
@@ -163,7 +166,10 @@ namespace {
 // The folder browser's first selection; nothing may escape to the system.
 int CALLBACK BrowseCallback(HWND h, UINT message, LPARAM, LPARAM data) noexcept
 {
-    if (message == BFFM_INITIALIZED && data) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, data);
+    try {
+        if (message == BFFM_INITIALIZED && data) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, data);
+    } catch (...) {
+    }
     return 0;
 }
 

@@ -4,8 +4,21 @@ TCapture::TCapture(HWND window, bool onScreen)
 {
     RECT c{};
     GetClientRect(window, &c);
-    w_ = c.right;
-    h_ = c.bottom;
+    *this = TCapture(c.right, c.bottom, [&](HDC mem) {
+        if (onScreen) {
+            HDC dc = GetDC(window);
+            BitBlt(mem, 0, 0, c.right, c.bottom, dc, 0, 0, SRCCOPY);
+            ReleaseDC(window, dc);
+        } else {
+            SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+        }
+    });
+}
+
+TCapture::TCapture(int width, int height, const std::function<void(HDC)>& draw)
+{
+    w_ = width;
+    h_ = height;
     if (w_ <= 0 || h_ <= 0) return;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -18,13 +31,7 @@ TCapture::TCapture(HWND window, bool onScreen)
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    if (onScreen) {
-        HDC dc = GetDC(window);
-        BitBlt(mem, 0, 0, w_, h_, dc, 0, 0, SRCCOPY);
-        ReleaseDC(window, dc);
-    } else {
-        SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    }
+    draw(mem);
     GdiFlush();
     const unsigned* p = static_cast<const unsigned*>(bits);
     bits_.assign(p, p + static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
     // The client area as the window paints it now; or, onScreen, as the
     // window's own paints left it (partial repaints included).
     explicit TCapture(HWND window, bool onScreen = false);
+    // What draw paints onto a fresh black surface of that size.
+    TCapture(int width, int height, const std::function<void(HDC)>& draw);
     bool operator==(const TCapture& o) const { return w_ == o.w_ && h_ == o.h_ && bits_ == o.bits_; }
     int Width() const { return w_; }
     int Height() const { return h_; }
