@@ -20,8 +20,9 @@ struct TObjects {
 
 TObjects& Objects()
 {
-    static TObjects objects;
-    return objects;
+    // Never destroyed: a window object of static lifetime may detach late.
+    static TObjects* objects = new TObjects;
+    return *objects;
 }
 
 void RegisterOwnClass(const char* name, WNDPROC proc)
