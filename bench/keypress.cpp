@@ -18,6 +18,7 @@
 
 #include "benchutil.h"
 #include "largefolder.h"
+#include "sampler.h"
 #include "support/testsupport.h"
 #include "velk/velkform.h"
 
@@ -31,7 +32,7 @@ double MedianOf(std::vector<double> v)
 
 }  // namespace
 
-void KeyPressBench(int presses, int files)
+void KeyPressBench(int presses, int files, const std::string& profile)
 {
     const std::string big = PrepareLargeFolder(files);
     TTempDir tmp;
@@ -58,6 +59,15 @@ void KeyPressBench(int presses, int files)
     };
     std::vector<double> key, wine, direct, unbound, boxOnly;
     int moves = 0;
+    if (!profile.empty()) {
+        // Only the posted keys, so the profile shows what one costs.
+        TSampler sampler;
+        for (int i = 0; i < presses; ++i) {
+            PostMessageA(pane, WM_KEYDOWN, i < presses / 2 ? VK_DOWN : VK_UP, 0);
+            settle();
+        }
+        if (!sampler.Stop(profile)) std::fprintf(stderr, "cannot write %s\n", profile.c_str());
+    }
     for (int i = 0; i < presses; ++i) {
         // Down, and back up after the first half so the cursor stays in range.
         const WPARAM vk = i < presses / 2 ? VK_DOWN : VK_UP;

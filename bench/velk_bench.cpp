@@ -79,14 +79,16 @@ int main(int argc, char** argv)
 {
     int runs = 5, files = 100000, presses = 1000;
     bool keysOnly = false;
+    std::string profile;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--keys-only")) keysOnly = true;
+        if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
         if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) presses = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
     }
     if (keysOnly) {
-        KeyPressBench(presses, files);
+        KeyPressBench(presses, files, profile);
         return 0;
     }
     const std::string big = PrepareLargeFolder(files);

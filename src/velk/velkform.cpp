@@ -553,6 +553,8 @@ LRESULT TVELKForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kSpyDirMessage:
         SpyMessage(wParam, lParam);
         return 0;
+    case kInputReadyQuery:  // input part: drivers wait for it between inputs
+        return input_ && input_->Dispatcher().Accepts() ? 1 : 0;
     case WM_SHOWWINDOW: {
         LRESULT r = TForm::WndProc(message, wParam, lParam);
         if (wParam) life_.Shown();

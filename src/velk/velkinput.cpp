@@ -88,9 +88,10 @@ bool TInputPart::KeyDown(MSG& msg)
     // The characters of the key follow as WM_CHAR; the key itself never
     // reaches a pane (the program alone decides what keys do).
     TranslateMessage(&msg);
+    // Shift and Ctrl come with the held state the dispatch adds.
     if (IsDispatchedKey(vk))
         dispatcher_.Dispatch({TRunKind::Key, vk, form_.FocusedCursor(), MouseClient(),
-                              KeyMessageFlags(msg.lParam, KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL))});
+                              KeyMessageFlags(msg.lParam, false, false)});
     return true;
 }
 
@@ -217,6 +218,14 @@ bool TInputPart::KeyHeld(int vk) const
 
 int TInputPart::HeldFlags() const
 {
+    // One look at the whole keyboard instead of a window server round trip
+    // per key.
+    BYTE keys[256];
+    if (!form_.cfg_.MouseAsyncState && GetKeyboardState(keys)) {
+        const auto held = [&](int vk) { return (keys[vk] & 0x80) != 0; };
+        return FlagsOfState(held(VK_SHIFT), held(VK_MENU), held(VK_CONTROL), held(VK_LBUTTON), held(VK_RBUTTON),
+                            held(VK_MBUTTON));
+    }
     return FlagsOfState(KeyHeld(VK_SHIFT), KeyHeld(VK_MENU), KeyHeld(VK_CONTROL), KeyHeld(VK_LBUTTON),
                         KeyHeld(VK_RBUTTON), KeyHeld(VK_MBUTTON));
 }

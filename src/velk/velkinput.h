@@ -14,6 +14,11 @@
 
 class TVELKForm;
 
+// Sent to the main window: 1 when an input now would run its binding (no
+// run active, #INIT ended), 0 otherwise. Answered inside a run's own pump
+// as well, so a driver that waits for 1 never types into a run.
+constexpr unsigned kInputReadyQuery = 0x902;
+
 class TInputPart : public TVtlSuspend {
 public:
     explicit TInputPart(TVELKForm& form);

@@ -244,6 +244,45 @@ TEST(WindowLayer, StatusBarPartsAndTheirText)
     EXPECT_EQ(drawn.Pixel(39, 5), 0xFF0000);
 }
 
+// Parts changed together are painted by the bar's next paint, and the
+// window server's copy of the text (what other processes read) follows:
+// after that paint, or at once for a hidden bar that will not paint.
+TEST(WindowLayer, StatusBarPartsChangedTogetherAllRepaintAndTheirTextReachesOtherReaders)
+{
+    TTestForm form;
+    form.SetVisible(true);
+    TStatusBar bar;
+    bar.Create(&form);
+    bar.SetHeight(20);
+    bar.SetAlign(TAlign::Bottom);
+    bar.SetPartCount(4);
+    for (int i = 0; i < 3; ++i) bar.SetPartWidth(i, 60);
+    Pump();
+    UpdateWindow(bar.Handle());
+    auto serverText = [&] {
+        wchar_t text[128] = {};
+        InternalGetWindowText(bar.Handle(), text, 128);
+        return std::wstring(text);
+    };
+    const int ink = static_cast<int>(GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(TCapture(bar.Handle(), true).Count(RECT{120, 0, 180, 20}, ink), 0);
+
+    bar.SetPartText(0, "ab");
+    bar.SetPartText(2, "cd");
+    Pump();
+    UpdateWindow(bar.Handle());
+    EXPECT_EQ(serverText(), L"ab\t\tcd\t");
+    EXPECT_EQ(bar.Text(), "ab\t\tcd\t");
+    TCapture shown(bar.Handle(), true);
+    EXPECT_GT(shown.Count(RECT{0, 0, 60, 20}, ink), 0);
+    EXPECT_GT(shown.Count(RECT{120, 0, 180, 20}, ink), 0);
+    EXPECT_EQ(shown.Count(RECT{60, 0, 120, 20}, ink), 0);
+
+    bar.SetVisible(false);
+    bar.SetPartText(1, "ef");
+    EXPECT_EQ(serverText(), L"ab\tef\tcd\t");
+}
+
 TEST(WindowLayer, MinusOneNeverReachesTheSystem)
 {
     HDC mem = CreateCompatibleDC(nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/testsupport.h"
+#include "velk/velkinput.h"
 
 namespace {
 
@@ -128,6 +129,18 @@ public:
     {
         Sleep(150);
         WaitForInputIdle(pi_.hProcess, 5000);
+        Ready();
+    }
+    // Waits until the window says an input now would run its binding: the
+    // last run has ended (its own pump answers "not ready").
+    bool Ready(unsigned ms = 10000)
+    {
+        return WaitFor(
+            [&] {
+                DWORD_PTR ready = 0;
+                return SendMessageTimeoutA(form, kInputReadyQuery, 0, 0, SMTO_NORMAL, 1000, &ready) && ready == 1;
+            },
+            ms);
     }
     // The window of VELK's thread that has the keyboard focus.
     HWND Focus()
@@ -275,6 +288,7 @@ TEST_F(VelkKeymapTest, BindingsRunWithTheirCodesAndTheWindowSurvivesRunawayAndFa
     // loop, the next key runs.
     PostMessageA(v.form, WM_KEYDOWN, VK_F1, 0);
     ASSERT_TRUE(LogHas(v, "LOOP"));
+    EXPECT_FALSE(v.Ready(300)) << "the window says it is ready while a binding runs";
     PostMessageA(v.form, WM_KEYDOWN, VK_F2, 0);
     Sleep(300);
     PostMessageA(p1, WM_KEYDOWN, VK_CANCEL, 0);
@@ -320,7 +334,10 @@ TEST_F(VelkKeymapTest, TypedKeysCarryTheirModifiers)
         },
         10000));
     Sleep(300);
-    auto type = [](std::vector<WORD> keys) {
+    // A key typed while a binding still ends is dropped by design: each
+    // key waits for the window to be ready again.
+    auto type = [&](std::vector<WORD> keys) {
+        ASSERT_TRUE(v.Ready());
         std::vector<INPUT> in;
         for (WORD k : keys) {
             INPUT i{};

@@ -231,9 +231,8 @@ void TPartBar::SetPartText(int i, const std::string& text, TTextAlign align)
     if (p.text == text && p.align == align) return;
     p.text = text;
     p.align = align;
+    InvalidatePart(i);
     TextChanged();
-    RECT r = PartRect(i);
-    Invalidate(&r);
 }
 
 void TPartBar::SetPartWidth(int i, int width)
@@ -297,9 +296,61 @@ void TPartBar::Paint(HDC dc, const RECT& area)
 
 void TPartBar::TextChanged()
 {
+    textStale_ = true;
+    // Without a paint to come, it is set now.
+    if (!paintPending_ || !CanPaint()) SyncText();
+}
+
+void TPartBar::SyncText()
+{
+    if (!textStale_ || !Handle()) return;
+    textStale_ = false;
     std::string all;
     for (std::size_t i = 0; i < parts_.size(); ++i) all += (i ? "\t" : "") + parts_[i].text;
-    if (Handle()) DefWindowProcA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(all.c_str()));
+    DefWindowProcA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(all.c_str()));
+}
+
+bool TPartBar::CanPaint() const
+{
+    return IsWindowVisible(Handle()) && !IsIconic(GetAncestor(Handle(), GA_ROOT));
+}
+
+void TPartBar::InvalidatePart(int i)
+{
+    if (!Handle()) return;
+    RECT r = PartRect(i), client = ClientRect(), visible;
+    if (!IntersectRect(&visible, &r, &client) || !CanPaint()) {
+        // Nothing of it can be painted now: no WM_PAINT is counted on.
+        paintPending_ = false;
+        Invalidate(&r);
+        return;
+    }
+    if (paintPending_) {
+        // Widened here; the window server hears of it once, at WM_PAINT.
+        UnionRect(&pendingRect_, &pendingRect_, &visible);
+        return;
+    }
+    paintPending_ = true;
+    pendingRect_ = invalidRect_ = visible;
+    Invalidate(&visible);
+}
+
+LRESULT TPartBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        if (paintPending_) {
+            paintPending_ = false;
+            RECT inside;
+            if (!IntersectRect(&inside, &pendingRect_, &invalidRect_) || !EqualRect(&inside, &pendingRect_))
+                Invalidate(&pendingRect_);
+        }
+        SyncText();
+        break;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: SyncText(); break;
+    }
+    return TWindow::WndProc(message, wParam, lParam);
 }
 
 void THeaderControl::Create(TWindow* parent) { CreateOwn("THeaderControl", parent, WS_VISIBLE | WS_CLIPSIBLINGS); }

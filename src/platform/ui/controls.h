@@ -136,11 +136,22 @@ public:
     void DrawPlainPart(TCanvas& canvas, int index, const RECT& r) const;
 
 protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint(HDC dc, const RECT& area) override;
 
 private:
+    // Setting the window text or invalidating costs a round trip to the
+    // window server: the text is set once when the bar paints or is asked
+    // for it, and the parts changed before one paint are invalidated once.
     void TextChanged();
+    void SyncText();
+    void InvalidatePart(int i);
+    bool CanPaint() const;  // a WM_PAINT follows an invalidation
     std::vector<TBarPart> parts_;
+    bool textStale_ = false;
+    bool paintPending_ = false;      // an update region of ours awaits WM_PAINT
+    RECT pendingRect_{0, 0, 0, 0};   // what it must cover
+    RECT invalidRect_{0, 0, 0, 0};   // what the window server was told
 };
 
 class THeaderControl : public TPartBar {

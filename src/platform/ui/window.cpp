@@ -1,15 +1,29 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
 namespace {
 
-const char* const kObjectProp = "VelkWindowObject";
+// The object of each window: looked up on every message, so kept in the
+// process (a window property would cost a window server round trip).
+struct TObjects {
+    std::mutex lock;
+    std::unordered_map<HWND, TWindow*> of;
+};
+
+TObjects& Objects()
+{
+    // Never destroyed: a window object of static lifetime may detach late.
+    static TObjects* objects = new TObjects;
+    return *objects;
+}
 
 void RegisterOwnClass(const char* name, WNDPROC proc)
 {
@@ -45,18 +59,32 @@ TWindow::~TWindow()
     }
 }
 
-TWindow* TWindow::FromHandle(HWND h) { return h ? static_cast<TWindow*>(GetPropA(h, kObjectProp)) : nullptr; }
+TWindow* TWindow::FromHandle(HWND h)
+{
+    if (!h) return nullptr;
+    TObjects& o = Objects();
+    std::lock_guard<std::mutex> hold(o.lock);
+    auto it = o.of.find(h);
+    return it == o.of.end() ? nullptr : it->second;
+}
 
 void TWindow::Attach(HWND h)
 {
     handle_ = h;
-    SetPropA(h, kObjectProp, this);
+    TObjects& o = Objects();
+    std::lock_guard<std::mutex> hold(o.lock);
+    o.of[h] = this;
 }
 
 void TWindow::Detach()
 {
     if (!handle_) return;
-    RemovePropA(handle_, kObjectProp);
+    {
+        TObjects& o = Objects();
+        std::lock_guard<std::mutex> hold(o.lock);
+        auto it = o.of.find(handle_);
+        if (it != o.of.end() && it->second == this) o.of.erase(it);
+    }
     if (systemProc_) SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
     handle_ = nullptr;
 }
