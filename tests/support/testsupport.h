@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A fresh folder under the temporary directory, removed with its contents.
 class TTempDir {
@@ -24,6 +25,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool PathExists(const std::string& path);
 void RemoveTree(const std::string& path);
+// The names a folder lists, without "." and "..", sorted byte for byte (case
+// kept as stored).
+std::vector<std::string> FolderNames(const std::string& dir);
 
 // The folder the running test program is in, with a trailing backslash.
 std::string TestProgramDir();
