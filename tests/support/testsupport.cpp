@@ -26,6 +26,16 @@ TTempDir::TTempDir()
 
 TTempDir::~TTempDir() { RemoveTree(path_); }
 
+TCurrentDir::TCurrentDir(const std::string& dir)
+{
+    char buf[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, buf);
+    previous_ = buf;
+    entered_ = SetCurrentDirectoryA(dir.c_str()) != 0;
+}
+
+TCurrentDir::~TCurrentDir() { SetCurrentDirectoryA(previous_.c_str()); }
+
 void RemoveTree(const std::string& path)
 {
     WIN32_FIND_DATAA fd;
