@@ -102,12 +102,8 @@ TPyResult PythonMedian(const std::string& script, const std::string& zip, const 
 
 int main(int argc, char** argv)
 {
-    int runs = 7;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-    char tmp[MAX_PATH];
-    GetTempPathA(MAX_PATH, tmp);
-    std::string dir = std::string(tmp) + "velk_archives_bench";
+    const int runs = BenchCountOption(argc, argv, "--runs", 7);
+    const std::string dir = BenchTempPath("velk_archives_bench");
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string script = dir + "\\read.py", result = dir + "\\python.txt";
     BenchWriteFile(script, kPython);

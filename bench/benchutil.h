@@ -1,10 +1,13 @@
 #pragma once
-// What the benchmarks share: a clock, the median of timed runs, writing a file.
+// What the benchmarks share: a clock, the median of timed runs, writing a file,
+// their numeric options and paths in the temporary folder.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,4 +98,22 @@ inline std::string BenchReadFile(const std::string& path)
         std::fclose(f);
     }
     return bytes;
+}
+
+// The whole number after the last NAME among the arguments, or fallback;
+// never below 1, since every such option counts runs or sizes.
+inline int BenchCountOption(int argc, char** argv, const char* name, int fallback)
+{
+    int value = fallback;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) value = std::max(1, std::atoi(argv[i + 1]));
+    return value;
+}
+
+// A name in the temporary folder.
+inline std::string BenchTempPath(const std::string& name)
+{
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    return std::string(tmp) + name;
 }

@@ -49,11 +49,8 @@ std::vector<WIN32_FIND_DATAW> WideResults(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    int runs = 7, files = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
-    }
+    const int runs = BenchCountOption(argc, argv, "--runs", 7);
+    const int files = BenchCountOption(argc, argv, "--files", 100000);
     const std::string dir = PrepareLargeFolder(files);
     BareWideLoop(dir);  // warm the system's caches once
 

@@ -43,13 +43,9 @@ std::string VpicPicture(int width, int height)
 
 int main(int argc, char** argv)
 {
-    int runs = 7;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
+    const int runs = BenchCountOption(argc, argv, "--runs", 7);
 
-    char tmp[MAX_PATH];
-    GetTempPathA(MAX_PATH, tmp);
-    std::string dir = std::string(tmp) + "velk_imageplugins_bench";
+    const std::string dir = BenchTempPath("velk_imageplugins_bench");
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string spi = dir + "\\a.spi", picture = dir + "\\big.vpc";
     if (!CopyFileA((ProgramDir() + "spidoubles\\spidouble_a.spi").c_str(), spi.c_str(), FALSE) ||

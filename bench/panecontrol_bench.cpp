@@ -51,9 +51,7 @@ std::size_t WorkingSet()
 
 int main(int argc, char** argv)
 {
-    int runs = 31;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    const int runs = BenchCountOption(argc, argv, "--runs", 31);
 
     SetErrorReport([](const std::string& m) { std::printf("error: %s\n", m.c_str()); });
     TForm form;

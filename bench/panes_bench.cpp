@@ -84,9 +84,7 @@ int volatile sink;
 
 int main(int argc, char** argv)
 {
-    int runs = 7;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    const int runs = BenchCountOption(argc, argv, "--runs", 7);
 
     const std::vector<TFileInfo> entries = Entries(kEntries);
     // First, while the heap holds no freed blocks that a new list could reuse.

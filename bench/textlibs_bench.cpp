@@ -43,9 +43,7 @@ int volatile sink;
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    const int runs = BenchCountOption(argc, argv, "--runs", 5);
 
     {
         std::vector<std::string> names = FileNames(1000000);

@@ -6,37 +6,18 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "benchutil.h"
+#include "mixedtext.h"
 #include "textview/textfind.h"
 
 int main(int argc, char** argv)
 {
-    int runs = 5, mb = 100;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--mb") == 0) mb = std::atoi(argv[i + 1]);
-    }
-    const char* samples[] = {"これは日本語のテキストです。ファイルマネージャの表示テストに使います。",
-                             "The quick brown fox jumps over the lazy dog 0123456789",
-                             "カタカナ　ひらがな　漢字　ＡＢＣ　ａｂｃ　ソ表能",
-                             "",
-                             "short"};
-    const char* ends[] = {"\r\n", "\n", "\r\n", "\r"};
-    std::string text;
-    std::size_t want = static_cast<std::size_t>(mb) << 20;
-    text.reserve(want + 256);
-    for (unsigned i = 0; text.size() < want; ++i) {
-        text += samples[i % 5];
-        if (i % 97 == 0) text.append(2000, 'x');
-        text += ends[i % 4];
-    }
-    char tmp[MAX_PATH];
-    GetTempPathA(MAX_PATH, tmp);
-    std::string path = std::string(tmp) + "velk_textview_bench.txt";
+    const int runs = BenchCountOption(argc, argv, "--runs", 5);
+    const int mb = BenchCountOption(argc, argv, "--mb", 100);
+    const std::string text = MixedShiftJisText(static_cast<std::size_t>(mb) << 20);
+    const std::string path = BenchTempPath("velk_textview_bench.txt");
     if (!BenchWriteFile(path, text)) {
         std::printf("cannot write %s\n", path.c_str());
         return 1;

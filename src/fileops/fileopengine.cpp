@@ -62,6 +62,12 @@ std::string Expanded(const std::string& path)
 
 bool ToFileTime(TDateTime dt, FILETIME& ft) { return dt > 0 && DateTimeToFileTime(dt, ft); }
 
+// Where an item goes: on a destination of 8.3 names, in capitals.
+std::string TargetPath(const std::string& dstDir, const std::string& target, bool dst83)
+{
+    return dst83 ? SjisUpperCase(dstDir) + SjisUpperCase(target) : dstDir + target;
+}
+
 }  // namespace
 
 // --- Time gate -----------------------------------------------------------
@@ -572,7 +578,7 @@ bool TFileOpEngine::CopyFileItem(const std::string& srcDir, const std::string& n
     CheckStop();
     if (!filter_->Pass(name)) return false;
     const std::string src = srcDir + name;
-    std::string target, dir = dstDir;
+    std::string target;
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
     // Most targets are new: their copy starts at once, and a name found
@@ -587,12 +593,9 @@ bool TFileOpEngine::CopyFileItem(const std::string& srcDir, const std::string& n
     }
     const TResolve how = ResolveFileTarget(src, dstDir, target, limit, place, false);
     if (how == rsSkip) return false;
-    if (place.dst83) {
-        dir = SjisUpperCase(dir);
-        target = SjisUpperCase(target);
-    }
-    SetItem(src, dir + target);
-    return CopyWithRetry(src, dir + target, how == rsOverwrite);
+    const std::string to = TargetPath(dstDir, target, place.dst83);
+    SetItem(src, to);
+    return CopyWithRetry(src, to, how == rsOverwrite);
 }
 
 bool TFileOpEngine::EnsureDir(const std::string& path, DWORD attr)
@@ -675,7 +678,7 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
         prompts_.Message(std::string(fotext::DirLink) + "\r\n" + src);
         return false;
     }
-    std::string target, dir = dstDir;
+    std::string target;
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
     const std::string srcFull = Expanded(src);
@@ -688,19 +691,11 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
         return SameFileName(Expanded(path), srcFull) || (top && SameFile(src, path));
     };
     if (!SettleDirTarget(dstDir, target, limit, place.dst83, isSource)) return false;
-    if (place.dst83) {
-        dir = SjisUpperCase(dir);
-        target = SjisUpperCase(target);
-    }
-    const std::string to = dir + target;
+    const std::string to = TargetPath(dstDir, target, place.dst83);
     EnsureDir(to, known ? facts.attr : FILE_ATTRIBUTE_DIRECTORY);
     SetItem(src, to);
     std::vector<TDirEntry> entries;
-    DWORD err = fs_.List(src, entries);
-    if (err) {
-        prompts_.Message(SysErrorMessage(err) + "\r\n" + src);
-        return false;
-    }
+    if (!ListSource(src, entries)) return false;
     bool whole = true;
     for (const TDirEntry& e : entries) {
         if (e.attr & FILE_ATTRIBUTE_DIRECTORY) whole &= CopyDirItem(src + "\\", e.name, to + "\\", place);
@@ -708,6 +703,14 @@ bool TFileOpEngine::CopyDirItem(const std::string& srcDir, const std::string& na
     }
     if (known) SetTimesAsked(to, &facts.creation, &facts.access, &facts.write, opt_.DirDateAns);
     return whole;
+}
+
+bool TFileOpEngine::ListSource(const std::string& dir, std::vector<TDirEntry>& entries)
+{
+    const DWORD err = fs_.List(dir, entries);
+    if (!err) return true;
+    prompts_.Message(SysErrorMessage(err) + "\r\n" + dir);
+    return false;
 }
 
 // --- Move ------------------------------------------------------------------
@@ -734,16 +737,12 @@ bool TFileOpEngine::MoveFileItem(const std::string& srcDir, const std::string& n
     DWORD attr = 0;
     fs_.Attributes(src, attr);
     if (!ConfirmSpecial(src, attr, true)) return false;
-    std::string target, dir = dstDir;
+    std::string target;
     int limit;
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
     const TResolve how = ResolveFileTarget(src, dstDir, target, limit, place, true);
     if (how == rsSkip) return false;
-    if (place.dst83) {
-        dir = SjisUpperCase(dir);
-        target = SjisUpperCase(target);
-    }
-    const std::string to = dir + target;
+    const std::string to = TargetPath(dstDir, target, place.dst83);
     SetItem(src, to);
     if (place.sameVolume) {
         for (;;) {
@@ -787,7 +786,7 @@ bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& na
     const std::string src = srcDir + name;
     TFileFacts facts;
     const bool known = fs_.Facts(src, facts) == 0;
-    std::string target, dir = dstDir;
+    std::string target;
     if (!ConfirmSpecial(src, known ? facts.attr : 0, true)) return false;
     const std::string srcFull = Expanded(src);
     if (Inside(srcFull, Expanded(dstDir + name), true) ||
@@ -799,11 +798,7 @@ bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& na
     if (!TargetName(src, name, dstDir, place, target, limit)) return false;
     if (!SettleDirTarget(dstDir, target, limit, place.dst83, [](const std::string&) { return false; }))
         return false;
-    if (place.dst83) {
-        dir = SjisUpperCase(dir);
-        target = SjisUpperCase(target);
-    }
-    const std::string to = dir + target;
+    const std::string to = TargetPath(dstDir, target, place.dst83);
     SetItem(src, to);
     if (known && facts.IsReparse()) {
         // A link moves as itself within a volume; across volumes it is not followed.
@@ -820,11 +815,7 @@ bool TFileOpEngine::MoveDirItem(const std::string& srcDir, const std::string& na
     }
     EnsureDir(to, known ? facts.attr : FILE_ATTRIBUTE_DIRECTORY);
     std::vector<TDirEntry> entries;
-    DWORD err = fs_.List(src, entries);
-    if (err) {
-        prompts_.Message(SysErrorMessage(err) + "\r\n" + src);
-        return false;
-    }
+    if (!ListSource(src, entries)) return false;
     bool whole = true;
     for (const TDirEntry& e : entries) {
         if (e.attr & FILE_ATTRIBUTE_DIRECTORY) whole &= MoveDirItem(src + "\\", e.name, to + "\\", place);
@@ -882,24 +873,32 @@ bool TFileOpEngine::DeleteDirItem(const std::string& path)
 
 // --- Attributes and dates --------------------------------------------------
 
+void TFileOpEngine::SetAttributesAsked(const std::string& path)
+{
+    const TAttrDateOpt& ad = opt_.AttrDate;
+    if (!ad.ChangeAttr) return;
+    for (;;) {
+        const DWORD err = fs_.SetAttributes(path, ad.NewAttr & kSettableAttr);
+        if (!err) return;
+        if (Failure("属性変更", path, fotext::AttrFailed) == fmIgnore) return;
+    }
+}
+
+void TFileOpEngine::SetDatesAsked(const std::string& path, std::uint8_t& remembered)
+{
+    const TAttrDateOpt& ad = opt_.AttrDate;
+    if (!ad.ChangeDate) return;
+    FILETIME c, a, w;
+    const bool hc = ToFileTime(ad.CreationTime, c), ha = ToFileTime(ad.AccessTime, a), hw = ToFileTime(ad.WriteTime, w);
+    SetTimesAsked(path, hc ? &c : nullptr, ha ? &a : nullptr, hw ? &w : nullptr, remembered);
+}
+
 void TFileOpEngine::AttrFileItem(const std::string& path)
 {
     CheckStop();
     SetItem("", path);
-    const TAttrDateOpt& ad = opt_.AttrDate;
-    if (ad.ChangeAttr) {
-        for (;;) {
-            const DWORD err = fs_.SetAttributes(path, ad.NewAttr & kSettableAttr);
-            if (!err) break;
-            if (Failure("属性変更", path, fotext::AttrFailed) == fmIgnore) break;
-        }
-    }
-    if (ad.ChangeDate) {
-        FILETIME c, a, w;
-        const bool hc = ToFileTime(ad.CreationTime, c), ha = ToFileTime(ad.AccessTime, a),
-                   hw = ToFileTime(ad.WriteTime, w);
-        SetTimesAsked(path, hc ? &c : nullptr, ha ? &a : nullptr, hw ? &w : nullptr, opt_.FileDateAns);
-    }
+    SetAttributesAsked(path);
+    SetDatesAsked(path, opt_.FileDateAns);
     SetPosition(kBarMax);
 }
 
@@ -907,15 +906,8 @@ void TFileOpEngine::AttrDirItem(const std::string& path)
 {
     CheckStop();
     SetItem("", path);
-    const TAttrDateOpt& ad = opt_.AttrDate;
-    if (ad.ChangeAttr) {
-        for (;;) {
-            const DWORD err = fs_.SetAttributes(path, ad.NewAttr & kSettableAttr);
-            if (!err) break;
-            if (Failure("属性変更", path, fotext::AttrFailed) == fmIgnore) break;
-        }
-    }
-    if (ad.SubDirs) {
+    SetAttributesAsked(path);
+    if (opt_.AttrDate.SubDirs) {
         TFileFacts facts;
         std::vector<TDirEntry> entries;
         // Links are changed themselves, never walked into.
@@ -926,10 +918,5 @@ void TFileOpEngine::AttrDirItem(const std::string& path)
             }
         }
     }
-    if (ad.ChangeDate) {
-        FILETIME c, a, w;
-        const bool hc = ToFileTime(ad.CreationTime, c), ha = ToFileTime(ad.AccessTime, a),
-                   hw = ToFileTime(ad.WriteTime, w);
-        SetTimesAsked(path, hc ? &c : nullptr, ha ? &a : nullptr, hw ? &w : nullptr, opt_.DirDateAns);
-    }
+    SetDatesAsked(path, opt_.DirDateAns);
 }

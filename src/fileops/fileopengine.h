@@ -113,6 +113,11 @@ private:
                        std::uint8_t& remembered);
     bool RemoveSourceFile(const std::string& path, DWORD attr, const std::string& caption);
     bool RemoveDirAsked(const std::string& path, const std::string& caption, const std::string& shown);
+    // The entries of a source directory; false, said, when it cannot be listed.
+    bool ListSource(const std::string& dir, std::vector<TDirEntry>& entries);
+    // What the attribute and date change sets on one item, asked again on failure.
+    void SetAttributesAsked(const std::string& path);
+    void SetDatesAsked(const std::string& path, std::uint8_t& remembered);
 
     TFileSystem& fs_;
     TFileOpPrompts& prompts_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "digestbytes.h"
+
 std::string ToHexLower(std::string_view bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -23,8 +25,8 @@ std::string DigestHex(TDigest& digest, std::string_view bytes)
     return ToHexLower(digest.Final());
 }
 
-template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian>
-void TBlockDigest<kBlock, kLengthBytes, kBigEndian>::Update(const void* data, std::size_t size)
+template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian, class TWord, int kWords>
+void TBlockDigest<kBlock, kLengthBytes, kBigEndian, TWord, kWords>::Update(const void* data, std::size_t size)
 {
     const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
     bytes_ += size;
@@ -43,8 +45,8 @@ void TBlockDigest<kBlock, kLengthBytes, kBigEndian>::Update(const void* data, st
     used_ = size;
 }
 
-template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian>
-void TBlockDigest<kBlock, kLengthBytes, kBigEndian>::Pad()
+template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian, class TWord, int kWords>
+void TBlockDigest<kBlock, kLengthBytes, kBigEndian, TWord, kWords>::Pad()
 {
     std::uint64_t bits = bytes_ * 8;
     std::uint8_t tail[kBlock * 2] = {0x80};
@@ -63,9 +65,27 @@ void TBlockDigest<kBlock, kLengthBytes, kBigEndian>::Pad()
     bytes_ = keep;
 }
 
-template class TBlockDigest<64, 8, false>;
-template class TBlockDigest<64, 8, true>;
-template class TBlockDigest<128, 16, true>;
+template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian, class TWord, int kWords>
+std::string TBlockDigest<kBlock, kLengthBytes, kBigEndian, TWord, kWords>::Final()
+{
+    Pad();
+    std::string out = WordsToBytes(h_, kWords, kBigEndian);
+    Reset();
+    return out;
+}
+
+template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian, class TWord, int kWords>
+void TBlockDigest<kBlock, kLengthBytes, kBigEndian, TWord, kWords>::Start(const TWord (&initial)[kWords])
+{
+    used_ = 0;
+    bytes_ = 0;
+    std::copy(initial, initial + kWords, h_);
+}
+
+template class TBlockDigest<64, 8, false, std::uint32_t, 4>;   // MD5
+template class TBlockDigest<64, 8, true, std::uint32_t, 5>;    // SHA-1
+template class TBlockDigest<64, 8, true, std::uint32_t, 8>;    // SHA-256
+template class TBlockDigest<128, 16, true, std::uint64_t, 8>;  // SHA-512
 
 void TCrc32::Update(const void* data, std::size_t size)
 {

@@ -23,70 +23,69 @@ std::string ToHexLower(std::string_view bytes);
 std::string DigestHex(TDigest& digest, std::string_view bytes);
 
 // Buffers input into blocks of kBlock bytes and pads the last one with the
-// message length in bits (kLengthBytes wide, big- or little-endian).
-template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian>
+// message length in bits (kLengthBytes wide, big- or little-endian); the
+// state is kWords words, given out in the same byte order as the digest.
+template <std::size_t kBlock, std::size_t kLengthBytes, bool kBigEndian, class TWord, int kWords>
 class TBlockDigest : public TDigest {
 public:
     void Update(const void* data, std::size_t size) override;
     using TDigest::Update;
+    std::string Final() override;
 
 protected:
     virtual void Compress(const std::uint8_t* block) = 0;
-    void Pad();
-    void ClearBuffer()
+    // Empties the buffer and sets the state to its initial words.
+    void Start(const TWord (&initial)[kWords]);
+    // Adds a block's result to the state, word by word.
+    void AddToState(const TWord (&words)[kWords])
     {
-        used_ = 0;
-        bytes_ = 0;
+        for (int i = 0; i < kWords; ++i) h_[i] += words[i];
     }
 
+    TWord h_[kWords];
+
 private:
+    void Pad();
+
     std::uint8_t buffer_[kBlock];
     std::size_t used_ = 0;
     std::uint64_t bytes_ = 0;
 };
 
-class TMd5 : public TBlockDigest<64, 8, false> {
+class TMd5 : public TBlockDigest<64, 8, false, std::uint32_t, 4> {
 public:
     TMd5() { Reset(); }
-    std::string Final() override;
     void Reset() override;
 
 private:
     void Compress(const std::uint8_t* block) override;
-    std::uint32_t h_[4];
 };
 
-class TSha1 : public TBlockDigest<64, 8, true> {
+class TSha1 : public TBlockDigest<64, 8, true, std::uint32_t, 5> {
 public:
     TSha1() { Reset(); }
-    std::string Final() override;
     void Reset() override;
 
 private:
     void Compress(const std::uint8_t* block) override;
-    std::uint32_t h_[5];
 };
 
-class TSha256 : public TBlockDigest<64, 8, true> {
+class TSha256 : public TBlockDigest<64, 8, true, std::uint32_t, 8> {
 public:
     TSha256() { Reset(); }
-    std::string Final() override;
     void Reset() override;
 
 private:
     void Compress(const std::uint8_t* block) override;
-    std::uint32_t h_[8];
 };
 
-class TSha512 : public TBlockDigest<128, 16, true> {
+class TSha512 : public TBlockDigest<128, 16, true, std::uint64_t, 8> {
 public:
     TSha512() { Reset(); }
-    std::string Final() override;
     void Reset() override;
 
 private:
     void Compress(const std::uint8_t* block) override;
-    std::uint64_t h_[8];
 };
 
 // CRC-32 with the reflected polynomial 0xEDB88320, initial value all ones

@@ -4,19 +4,8 @@
 
 void TMd5::Reset()
 {
-    ClearBuffer();
-    h_[0] = 0x67452301u;
-    h_[1] = 0xEFCDAB89u;
-    h_[2] = 0x98BADCFEu;
-    h_[3] = 0x10325476u;
-}
-
-std::string TMd5::Final()
-{
-    Pad();
-    std::string out = WordsToBytes(h_, 4, false);
-    Reset();
-    return out;
+    static const std::uint32_t init[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+    Start(init);
 }
 
 void TMd5::Compress(const std::uint8_t* block)
@@ -56,8 +45,5 @@ void TMd5::Compress(const std::uint8_t* block)
         b = b + Rotl32(a + f + k[i] + m[g], shifts[i >> 4][i & 3]);
         a = t;
     }
-    h_[0] += a;
-    h_[1] += b;
-    h_[2] += c;
-    h_[3] += d;
+    AddToState({a, b, c, d});
 }

@@ -4,20 +4,8 @@
 
 void TSha1::Reset()
 {
-    ClearBuffer();
-    h_[0] = 0x67452301u;
-    h_[1] = 0xEFCDAB89u;
-    h_[2] = 0x98BADCFEu;
-    h_[3] = 0x10325476u;
-    h_[4] = 0xC3D2E1F0u;
-}
-
-std::string TSha1::Final()
-{
-    Pad();
-    std::string out = WordsToBytes(h_, 5, true);
-    Reset();
-    return out;
+    static const std::uint32_t init[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
+    Start(init);
 }
 
 void TSha1::Compress(const std::uint8_t* block)
@@ -48,9 +36,5 @@ void TSha1::Compress(const std::uint8_t* block)
         b = a;
         a = t;
     }
-    h_[0] += a;
-    h_[1] += b;
-    h_[2] += c;
-    h_[3] += d;
-    h_[4] += e;
+    AddToState({a, b, c, d, e});
 }

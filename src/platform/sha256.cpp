@@ -4,18 +4,9 @@
 
 void TSha256::Reset()
 {
-    ClearBuffer();
     static const std::uint32_t init[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    for (int i = 0; i < 8; ++i) h_[i] = init[i];
-}
-
-std::string TSha256::Final()
-{
-    Pad();
-    std::string out = WordsToBytes(h_, 8, true);
-    Reset();
-    return out;
+    Start(init);
 }
 
 void TSha256::Compress(const std::uint8_t* block)
@@ -49,12 +40,5 @@ void TSha256::Compress(const std::uint8_t* block)
         b = a;
         a = t1 + t2;
     }
-    h_[0] += a;
-    h_[1] += b;
-    h_[2] += c;
-    h_[3] += d;
-    h_[4] += e;
-    h_[5] += f;
-    h_[6] += g;
-    h_[7] += h;
+    AddToState({a, b, c, d, e, f, g, h});
 }

@@ -4,19 +4,10 @@
 
 void TSha512::Reset()
 {
-    ClearBuffer();
     static const std::uint64_t init[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
                                           0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
                                           0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
-    for (int i = 0; i < 8; ++i) h_[i] = init[i];
-}
-
-std::string TSha512::Final()
-{
-    Pad();
-    std::string out = WordsToBytes(h_, 8, true);
-    Reset();
-    return out;
+    Start(init);
 }
 
 void TSha512::Compress(const std::uint8_t* block)
@@ -62,12 +53,5 @@ void TSha512::Compress(const std::uint8_t* block)
         b = a;
         a = t1 + t2;
     }
-    h_[0] += a;
-    h_[1] += b;
-    h_[2] += c;
-    h_[3] += d;
-    h_[4] += e;
-    h_[5] += f;
-    h_[6] += g;
-    h_[7] += h;
+    AddToState({a, b, c, d, e, f, g, h});
 }

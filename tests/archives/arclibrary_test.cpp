@@ -6,6 +6,7 @@
 #include "archives/arcdoubles.h"
 #include "archives/arclibrary.h"
 #include "archives/arcloader.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -177,9 +178,8 @@ TEST_F(ArcLibrary, APlantedLibraryInTheCurrentDirectoryIsNeverLoaded)
     TTempDir browsed;
     ASSERT_TRUE(CopyFileA((ArcDoublesDir() + "arcdouble_Unlha.dll").c_str(), browsed.File("UNLHA32.DLL").c_str(),
                           FALSE));
-    char saved[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, saved);
-    ASSERT_TRUE(SetCurrentDirectoryA(browsed.Path().c_str()));
+    TCurrentDir inBrowsed(browsed.Path());
+    ASSERT_TRUE(inBrowsed.Entered());
     TArcLibrary& lha = libs_.Get(TArcLibId::Unlha);
     EXPECT_THROW(lha.Load(), EUnlhaError);
     EXPECT_EQ(UnzipFlavour(), 0);
@@ -190,7 +190,6 @@ TEST_F(ArcLibrary, APlantedLibraryInTheCurrentDirectoryIsNeverLoaded)
     EXPECT_NE(env_.Log().find("loaded from " + env_.LibDir().File("UNLHA32.DLL")), std::string::npos)
         << env_.Log();
     lha.Unload();
-    SetCurrentDirectoryA(saved);
 }
 
 TEST_F(ArcLibrary, SearchDirectoriesNeverFollowTheCurrentDirectory)

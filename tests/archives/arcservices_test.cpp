@@ -15,10 +15,7 @@ protected:
     void SetUp() override
     {
         archive_ = env_.Work().File("a.zip");
-        TZipMember old{"old.bin", "zz"};
-        old.dosDate = 0;  // no valid date
-        old.externalAttributes = 0x01;
-        WriteBytes(archive_, BuildZip({{"dir/"}, {"dir/in.txt", "inner"}, {"top.txt", "top"}, old}));
+        WriteBytes(archive_, SampleZip());
         text_ = env_.Work().File("plain.txt");
         WriteBytes(text_, "not an archive");
     }

@@ -63,3 +63,11 @@ std::string ExtTimeBlock(std::uint32_t unixTime, std::uint8_t flags)
 {
     return Le16(0x5455) + Le16(5) + std::string(1, static_cast<char>(flags)) + Le32(unixTime);
 }
+
+std::string SampleZip()
+{
+    TZipMember old{"old.bin", "zz"};
+    old.dosDate = 0;  // no valid date
+    old.externalAttributes = 0x01;
+    return BuildZip({{"dir/"}, {"dir/in.txt", "inner"}, {"top.txt", "top"}, old});
+}

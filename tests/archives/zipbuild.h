@@ -34,6 +34,9 @@ struct TZipOptions {
 };
 
 std::string BuildZip(const std::vector<TZipMember>& members, const TZipOptions& options = {});
+// A small archive to list and extract: a folder "dir/" with "in.txt", a
+// "top.txt", and an "old.bin" with no valid date and the read-only attribute.
+std::string SampleZip();
 // An executable header of n bytes (at least 64) whose page fields give n.
 std::string MzStub(std::size_t n);
 // An extended-timestamp block with the modification time.

@@ -131,9 +131,8 @@ TEST(VelkcNames, KeyFileNameReplacesTheExtension)
 TEST(VelkcNames, ResolvedAgainstTheCurrentDirectory)
 {
     TTempDir dir;
-    char old[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, old);
-    ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+    TCurrentDir inDir(dir.Path());
+    ASSERT_TRUE(inDir.Entered());
     char full[MAX_PATH];
     GetFullPathNameA(".", MAX_PATH, full, nullptr);
     std::string cwd = full;
@@ -158,8 +157,6 @@ TEST(VelkcNames, ResolvedAgainstTheCurrentDirectory)
     WriteBytes(dir.File("VELK.SRC"), "");
     o = ResolveNames(ParseArguments({}), "");
     EXPECT_EQ(o.SrcName, cwd + "\\VELK.SRC");
-
-    SetCurrentDirectoryA(old);
 }
 
 }  // namespace

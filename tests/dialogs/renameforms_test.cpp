@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-
 #include "dialogs/formparts.h"
+#include "dialogs/renamefixture.h"
 #include "dialogs/renameforms.h"
 #include "support/testsupport.h"
 
@@ -17,30 +16,6 @@ void Chars(HWND h, const std::string& text)
     for (unsigned char c : text) PostMessageA(h, WM_CHAR, c, 0);
 }
 void Key(HWND h, WPARAM key) { PostMessageA(h, WM_KEYDOWN, key, 0); }
-
-std::vector<std::string> Listed(const std::string& dir)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string n = fd.cFileName;
-        if (n != "." && n != "..") names.push_back(n);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class TFailingFs : public TSystemRenameFs {
-public:
-    unsigned long Rename(const std::string& from, const std::string& to) override
-    {
-        if (from.find("b.txt") != std::string::npos) return ERROR_WRITE_PROTECT;
-        return TSystemRenameFs::Rename(from, to);
-    }
-};
 
 }  // namespace
 
@@ -85,7 +60,7 @@ TEST(SimpleRenForm, EachNameInTurnWithItsMessages)
     EXPECT_EQ(lines, (std::vector<std::string>{"a.txt | 新しい名前を入れてください", "a.txt | 同じ名前がすでに存在します",
                                                "表.txt | 新しい名前を入れてください",
                                                std::string("c.txt | ") + kRefusedNameText, "c.txt | 名前が長すぎます"}));
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"A.txt", "b.txt", "c.txt", "表.txt"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"A.txt", "b.txt", "c.txt", "表.txt"}));
 }
 
 TEST(SimpleRenForm, TheLastNameClosesWithOk)
@@ -99,7 +74,7 @@ TEST(SimpleRenForm, TheLastNameClosesWithOk)
     Chars(form.NewNameEdit(), "x.txt");
     PostMessageA(form.OkButton(), BM_CLICK, 0, 0);
     EXPECT_TRUE(form.Execute());
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"x.txt"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"x.txt"}));
     // An empty list shows nothing.
     TSimpleRenForm empty(TRenameRequest{{}, dir.Path() + "\\", false, 20, 0}, fs);
     empty.Build(nullptr);
@@ -132,14 +107,14 @@ TEST(RegRenForm, RenamesTheListOneNamePerMessage)
     EXPECT_EQ(form.Results[1].step, TRegRenameStep::Skipped);
     EXPECT_EQ(form.Results[2].step, TRegRenameStep::Unchanged);
     EXPECT_TRUE(said.empty());
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"a.bak", "b.bak", "b.txt", "c.doc"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.bak", "b.bak", "b.txt", "c.doc"}));
 }
 
 TEST(RegRenForm, AFailureStopsAndRefusedNamesAreSaidOnce)
 {
     TTempDir dir;
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteBytes(dir.File(n), n);
-    TFailingFs failing;
+    TFailingFs failing("b.txt", ERROR_WRITE_PROTECT);
     TRegRenForm form(TRenameRequest{{"a.txt", "b.txt", "c.txt"}, dir.Path() + "\\", false, 259, 0}, failing);
     std::vector<std::string> said;
     form.ShowMessage = [&](const std::string& m) { said.push_back(m); };
@@ -150,7 +125,7 @@ TEST(RegRenForm, AFailureStopsAndRefusedNamesAreSaidOnce)
     EXPECT_FALSE(form.Execute());
     EXPECT_EQ(said, (std::vector<std::string>{"ライトプロテクトされています"}));
     // The first name went, the one that failed and the rest stayed.
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"a.Txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.Txt", "b.txt", "c.txt"}));
     EXPECT_EQ(form.Results.size(), 2u);
 
     TSystemRenameFs fs;
@@ -163,5 +138,5 @@ TEST(RegRenForm, AFailureStopsAndRefusedNamesAreSaidOnce)
     PostMessageA(refuse.OkButton(), BM_CLICK, 0, 0);
     EXPECT_TRUE(refuse.Execute());
     EXPECT_EQ(said, (std::vector<std::string>{kRefusedNameText}));
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"a.Txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.Txt", "b.txt", "c.txt"}));
 }

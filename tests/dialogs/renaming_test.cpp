@@ -6,44 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-
+#include "dialogs/renamefixture.h"
 #include "dialogs/renaming.h"
 #include "platform/awkstr.h"
 #include "support/testsupport.h"
-
-namespace {
-
-// The names the folder lists, sorted (case kept as stored).
-std::vector<std::string> Listed(const std::string& dir)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string n = fd.cFileName;
-        if (n != "." && n != "..") names.push_back(n);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Fails the rename of one source name with a code.
-class TFailingFs : public TSystemRenameFs {
-public:
-    std::string failName;
-    unsigned long code = 0;
-    unsigned long Rename(const std::string& from, const std::string& to) override
-    {
-        if (from.size() >= failName.size() && from.compare(from.size() - failName.size(), failName.size(), failName) == 0)
-            return code;
-        return TSystemRenameFs::Rename(from, to);
-    }
-};
-
-}  // namespace
 
 TEST(Renaming, NewNamesThatLeaveTheFolderAreRefused)
 {
@@ -94,7 +60,7 @@ TEST(Renaming, OneRenameInARealFolder)
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         EXPECT_EQ(RenameOne(fs, d, c.from, c.to), c.message);
     }
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"ABC.txt", "b.txt", "sub", "ソ能.txt"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"ABC.txt", "b.txt", "sub", "ソ能.txt"}));
     EXPECT_EQ(ReadBytes(dir.File("ソ能.txt")), "表.txt");
     EXPECT_EQ(ReadBytes(dir.File("b.txt")), "b.txt");
 }
@@ -146,7 +112,7 @@ TEST(Renaming, RegularExpressionRenamingOfAList)
     const TRegRenameStep steps[] = {TRegRenameStep::Renamed, TRegRenameStep::Skipped, TRegRenameStep::Unchanged,
                                     TRegRenameStep::Renamed, TRegRenameStep::Unchanged};
     for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i].step, steps[i]) << names[i];
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"a.bak", "b.bak", "b.txt", "c.doc", "e.TXT", "表.bak"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"a.bak", "b.bak", "b.txt", "c.doc", "e.TXT", "表.bak"}));
     EXPECT_EQ(ReadBytes(dir.File("b.bak")), "old");
 }
 
@@ -163,7 +129,7 @@ TEST(Renaming, ListRenamingRefusesOutsideNamesRenamesCaseOnlyAndStopsAtAFailure)
     m.SetPattern("x");
     std::vector<TRegRenameResult> r = RegExRenameAll(fs, m, d, names, "X", false);
     for (const TRegRenameResult& one : r) EXPECT_EQ(one.step, TRegRenameStep::Renamed) << one.name;
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"X1", "X2", "X3"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"X1", "X2", "X3"}));
 
     // A replacement that would move the file is refused for each name, and
     // nothing moves.
@@ -173,7 +139,7 @@ TEST(Renaming, ListRenamingRefusesOutsideNamesRenamesCaseOnlyAndStopsAtAFailure)
         EXPECT_EQ(one.step, TRegRenameStep::Refused);
         EXPECT_EQ(one.message, kRefusedNameText);
     }
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"X1", "X2", "X3"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"X1", "X2", "X3"}));
 
     // A failure stops the list; the names after it stay.
     TFailingFs failing;
@@ -184,7 +150,7 @@ TEST(Renaming, ListRenamingRefusesOutsideNamesRenamesCaseOnlyAndStopsAtAFailure)
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[1].step, TRegRenameStep::Failed);
     EXPECT_EQ(r[1].message, "ライトプロテクトされています");
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"X2", "X3", "y1"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"X2", "X3", "y1"}));
 
     // On an 8.3-only volume a change of case alone is no change.
     m.SetPattern("X");

@@ -23,6 +23,9 @@
 #define DLLEXP __declspec(dllexport)
 #define API WINAPI
 
+#define DOUBLE_LOG_ENV "VELK_ARCDOUBLE_LOG"
+#include "doublelog.h"
+
 #pragma pack(push, 1)
 typedef struct {
     DWORD dwOriginalSize, dwCompressedSize, dwCRC;
@@ -34,33 +37,6 @@ typedef struct {
     char szMode[8];
 } INDIVIDUALINFO;
 #pragma pack(pop)
-
-static void Log(const char* fmt, ...)
-{
-    char path[MAX_PATH], line[1200];
-    DWORD n = GetEnvironmentVariableA("VELK_ARCDOUBLE_LOG", path, sizeof path);
-    if (n == 0 || n >= sizeof path) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int len = _vsnprintf(line, sizeof line - 3, fmt, ap);
-    va_end(ap);
-    if (len < 0) len = (int)sizeof line - 3;
-    line[len++] = '\r';
-    line[len++] = '\n';
-    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD w;
-    WriteFile(h, line, (DWORD)len, &w, NULL);
-    CloseHandle(h);
-}
-
-static int EnvInt(const char* name, int fallback)
-{
-    char buf[32];
-    DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
-    return n == 0 || n >= sizeof buf ? fallback : atoi(buf);
-}
 
 BOOL WINAPI DllMain(HINSTANCE inst, DWORD reason, LPVOID reserved)
 {

@@ -16,6 +16,9 @@
 
 #pragma GCC diagnostic ignored "-Wunused-function"
 
+#define DOUBLE_LOG_ENV "VELK_SPIDOUBLE_LOG"
+#include "doublelog.h"
+
 #define DLLEXP __declspec(dllexport)
 #ifndef TAG
 #define TAG "A"
@@ -46,32 +49,7 @@ enum {
     H_AM_ANSWERS_2 = 24,      /* GetArchiveInfo answers 2 */
 };
 
-static int Hostile(void)
-{
-    char buf[16];
-    DWORD n = GetEnvironmentVariableA("VELK_SPIDOUBLE_HOSTILE", buf, sizeof buf);
-    return n && n < sizeof buf ? atoi(buf) : 0;
-}
-
-static void Log(const char* fmt, ...)
-{
-    char path[MAX_PATH], line[600];
-    DWORD n = GetEnvironmentVariableA("VELK_SPIDOUBLE_LOG", path, sizeof path);
-    if (n == 0 || n >= sizeof path) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int len = _vsnprintf(line, sizeof line - 3, fmt, ap);
-    va_end(ap);
-    if (len < 0) len = (int)sizeof line - 3;
-    line[len++] = '\r';
-    line[len++] = '\n';
-    HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD w;
-    WriteFile(h, line, (DWORD)len, &w, NULL);
-    CloseHandle(h);
-}
+static int Hostile(void) { return EnvInt("VELK_SPIDOUBLE_HOSTILE", 0); }
 
 static int CopyInfo(const char* text, LPSTR buf, int buflen)
 {

@@ -380,6 +380,16 @@ protected:
     {
         return [this] { return form.Session().Phase() == TFileOpSession::phRunning; };
     }
+    // Once the run is over: the outcome line is read and Return closes the dialog.
+    void ReadOutcomeAndClose(std::string& outcome)
+    {
+        driver.Then(
+            [this, &outcome] {
+                outcome = form.FirstLine().Text();
+                Key(VK_RETURN);
+            },
+            Finished());
+    }
 };
 
 TEST_F(ProgressDialog, ConfirmRunAndReport)
@@ -464,12 +474,7 @@ TEST_F(ProgressDialog, ABadPatternIsReportedAndTheDialogCanBeClosed)
     std::string outcome;
     driver.Then([this] { form.OkButton().SetFocus(); });
     driver.Then([] { Key(VK_RETURN); });
-    driver.Then(
-        [&] {
-            outcome = form.FirstLine().Text();
-            Key(VK_RETURN);
-        },
-        Finished());
+    ReadOutcomeAndClose(outcome);
     driver.Start(form);
     TFileOpOpt opt;
     opt.UseRegExp = true;
@@ -497,12 +502,7 @@ TEST_F(ProgressDialog, CancelWhileRunningStopsBetweenFiles)
             SendMessageA(form.CancelButton().Handle(), BM_CLICK, 0, 0);
         },
         Running());
-    driver.Then(
-        [&] {
-            outcome = form.FirstLine().Text();
-            Key(VK_RETURN);
-        },
-        Finished());
+    ReadOutcomeAndClose(outcome);
     driver.Start(form);
     form.CopyFiles(list, dir.File("to"), 0, false, TFileOpOpt{});
     EXPECT_TRUE(okDisabled);

@@ -28,10 +28,7 @@ protected:
         program.strArrays.push_back({"$a", {"untouched"}});
         host.onUnloadArchiver = [](int library) { ArcLibraries().Unload(library + 1); };
         archive = env.Work().File("書庫.zip");
-        TZipMember old{"old.bin", "zz"};
-        old.dosDate = 0;  // no valid date
-        old.externalAttributes = 0x01;
-        WriteBytes(archive, BuildZip({{"dir/"}, {"dir/in.txt", "inner"}, {"top.txt", "top"}, old}));
+        WriteBytes(archive, SampleZip());
         text = env.Work().File("plain.txt");
         WriteBytes(text, "not an archive");
     }

@@ -20,17 +20,9 @@ namespace {
 class FileNameBuiltins : public TVtlTest {
 protected:
     TTempDir dir;
-    std::string saved;
+    TCurrentDir inDir{dir.Path()};
 
-    void SetUp() override
-    {
-        char buf[MAX_PATH];
-        GetCurrentDirectoryA(MAX_PATH, buf);
-        saved = buf;
-        SetCurrentDirectoryA(dir.Path().c_str());
-        Globals(1, 2);
-    }
-    void TearDown() override { SetCurrentDirectoryA(saved.c_str()); }
+    void SetUp() override { Globals(1, 2); }
 
     // Runs one call that writes $s0 (and $s1).
     std::pair<std::string, std::string> Outputs(const TCode& call)

@@ -2,8 +2,7 @@
 // namespace of its own, so nothing of one can stand in for the other's.
 #include <gtest/gtest.h>
 
-#include "compiler/binmaker.h"
-#include "compiler/console.h"
+#include "interpreter/inprocesscompile.h"
 #include "interpreter/keysrc.h"
 #include "interpreter/recordinghost.h"
 #include "support/testsupport.h"
@@ -13,18 +12,12 @@ using namespace interpreter;
 TEST(InProcess, CompiledKeysRunInTheSameProgram)
 {
     TTempDir dir;
-    WriteBytes(dir.File("a.src"),
-               "#GLOBALVAR #n = 0;\r\n"
-               "#KEY CTRL+A { #n = #n + 1; }\r\n"
-               "#KEY ; { #n = #n + 10; }\r\n"
-               "#KEY SPLITMOVED { #n = #n + 100; }\r\n");
-    velkc::TBinMakerOpt opt;
-    opt.SrcName = dir.File("a.src");
-    opt.BinName = dir.File("a.KEY");
-    opt.IncPath = dir.Path() + "\\";
-    velkc::TStringConsole console;
-    velkc::TBinMaker maker(opt, console);
-    ASSERT_EQ(maker.Run(), 0) << console.output;
+    const TInProcessCompile compiled = CompileInFolder(dir,
+                                                       "#GLOBALVAR #n = 0;\r\n"
+                                                       "#KEY CTRL+A { #n = #n + 1; }\r\n"
+                                                       "#KEY ; { #n = #n + 10; }\r\n"
+                                                       "#KEY SPLITMOVED { #n = #n + 100; }\r\n");
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
 
     TRecordingHost host;
     TKeySrc vtl(host);

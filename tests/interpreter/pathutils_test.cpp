@@ -75,15 +75,7 @@ TEST(PathKinds, Table)
 class PathsOnDisk : public ::testing::Test {
 protected:
     TTempDir dir;
-    std::string saved;
-    void SetUp() override
-    {
-        char buf[MAX_PATH];
-        GetCurrentDirectoryA(MAX_PATH, buf);
-        saved = buf;
-        SetCurrentDirectoryA(dir.Path().c_str());
-    }
-    void TearDown() override { SetCurrentDirectoryA(saved.c_str()); }
+    TCurrentDir inDir{dir.Path()};
 };
 
 TEST_F(PathsOnDisk, CanonicalPathOfLocalPaths)

@@ -4,8 +4,7 @@
 // body end the run before anything is shown.
 #include <gtest/gtest.h>
 
-#include "compiler/binmaker.h"
-#include "compiler/console.h"
+#include "interpreter/inprocesscompile.h"
 #include "interpreter/keyfile_builder.h"
 #include "interpreter/keysrc.h"
 #include "interpreter/recordinghost.h"
@@ -54,14 +53,8 @@ protected:
     // Compiles the routines with #INIT running init, and loads them.
     void Load(const std::string& routines, const std::string& init)
     {
-        WriteBytes(dir.File("a.src"), routines + "#INIT {\r\n" + init + "\r\n}\r\n");
-        velkc::TBinMakerOpt opt;
-        opt.SrcName = dir.File("a.src");
-        opt.BinName = dir.File("a.KEY");
-        opt.IncPath = dir.Path() + "\\";
-        velkc::TStringConsole console;
-        velkc::TBinMaker maker(opt, console);
-        ASSERT_EQ(maker.Run(), 0) << console.output;
+        const TInProcessCompile compiled = CompileInFolder(dir, routines + "#INIT {\r\n" + init + "\r\n}\r\n");
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
         ASSERT_TRUE(vtl.LoadKeyFile(dir.File("a.KEY")));
     }
     std::int64_t Num(const char* name)

@@ -10,20 +10,6 @@
 
 namespace {
 
-std::string FilesIn(const TTempDir& dir)
-{
-    std::string names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(dir.File("*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string n = fd.cFileName;
-        if (n != "." && n != "..") names += n + ";";
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return names;
-}
-
 TEST(FileBytes, ReplacesWholeAndLeavesNothingBeside)
 {
     TTempDir dir;
@@ -33,7 +19,7 @@ TEST(FileBytes, ReplacesWholeAndLeavesNothingBeside)
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "second");
-    EXPECT_EQ(FilesIn(dir), "設定.ini;");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"設定.ini"});
 }
 
 TEST(FileBytes, KeepsTheAttributesOfTheFileItReplaces)
@@ -59,7 +45,7 @@ TEST(FileBytes, AFailedReplaceLeavesTheOldFileAsItWas)
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, "old contents");
-    EXPECT_EQ(FilesIn(dir), "a.ini;");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"a.ini"});
 
     // A folder of that name is never replaced.
     CreateDirectoryA(dir.File("d").c_str(), nullptr);

@@ -75,19 +75,6 @@ TIconEntry Member(const std::string& path, bool directory = false)
     return e;
 }
 
-int FilesIn(const std::string& dir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    int n = 0;
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do
-        if (fd.cFileName[0] != '.') ++n;
-    while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return n;
-}
-
 }  // namespace
 
 TEST(IconHash, ChainAndItsErrors)
@@ -369,7 +356,7 @@ TEST(IconCache, ArchiveMembersAskedThroughEmptyStandIns)
         EXPECT_EQ(shell.asked.back(), temp.File(c.asked));
         EXPECT_TRUE(shell.existedWhenAsked.back()) << c.path;
     }
-    EXPECT_EQ(FilesIn(temp.Path()), 0) << "stand-ins and temporary names are all removed";
+    EXPECT_EQ(FolderNames(temp.Path()), std::vector<std::string>{}) << "stand-ins and temporary names are all removed";
 
     shell.tempDir.clear();  // no temporary name: no icon, nothing stored
     EXPECT_FALSE(icons.Choose(Member("x.zzz")).draw);
@@ -397,7 +384,7 @@ TEST(IconCache, MemberNamesNeverEscapeOrTruncate)
         EXPECT_FALSE(c.draw) << name;
     }
     EXPECT_TRUE(shell.asked.empty());
-    EXPECT_EQ(FilesIn(temp.Path()), 0);
+    EXPECT_EQ(FolderNames(temp.Path()), std::vector<std::string>{});
 
     // A file of the stand-in's name exists: it is neither truncated nor
     // deleted, and the key is tried again later.

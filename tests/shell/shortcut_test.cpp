@@ -21,18 +21,6 @@ public:
     }
 };
 
-int FilesIn(const std::string& dir)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    int n = 0;
-    if (h == INVALID_HANDLE_VALUE) return 0;
-    do
-        if (fd.cFileName[0] != '.') ++n;
-    while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return n;
-}
 }  // namespace
 
 TEST(Shortcut, NamesAndFoldersByPlaceCode)
@@ -87,7 +75,7 @@ TEST(Shortcut, MadeResolvedAndNeverOverwritten)
     EXPECT_FALSE(CreateShortcut(target, "new", "", 0, "", desktop));
     EXPECT_EQ(ReadBytes(dir.File("x.txt.lnk")), "not a link");
     EXPECT_EQ(ReadBytes(onDesktop), before);
-    EXPECT_EQ(FilesIn(dir.Path()), 4) << "no temporary file is left behind";
+    EXPECT_EQ(FolderNames(dir.Path()).size(), 4u) << "no temporary file is left behind";
 
     EXPECT_EQ(ResolveShortcut(dir.File("x.txt.lnk")), "");
     EXPECT_EQ(ResolveShortcut(dir.File("missing.lnk")), "");

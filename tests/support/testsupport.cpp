@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -25,6 +26,16 @@ TTempDir::TTempDir()
 
 TTempDir::~TTempDir() { RemoveTree(path_); }
 
+TCurrentDir::TCurrentDir(const std::string& dir)
+{
+    char buf[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, buf);
+    previous_ = buf;
+    entered_ = SetCurrentDirectoryA(dir.c_str()) != 0;
+}
+
+TCurrentDir::~TCurrentDir() { SetCurrentDirectoryA(previous_.c_str()); }
+
 void RemoveTree(const std::string& path)
 {
     WIN32_FIND_DATAA fd;
@@ -43,6 +54,21 @@ void RemoveTree(const std::string& path)
         FindClose(h);
     }
     RemoveDirectoryA(path.c_str());
+}
+
+std::vector<std::string> FolderNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string n = fd.cFileName;
+        if (n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)

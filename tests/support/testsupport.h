@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A fresh folder under the temporary directory, removed with its contents.
 class TTempDir {
@@ -20,10 +21,29 @@ private:
     std::string path_;
 };
 
+// Makes a folder the current directory while it lives, then goes back to
+// the one before, also when a failed assertion leaves the test early.
+class TCurrentDir {
+public:
+    explicit TCurrentDir(const std::string& dir);
+    ~TCurrentDir();
+    TCurrentDir(const TCurrentDir&) = delete;
+    TCurrentDir& operator=(const TCurrentDir&) = delete;
+    // Whether the folder could be made current.
+    bool Entered() const { return entered_; }
+
+private:
+    std::string previous_;
+    bool entered_ = false;
+};
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool PathExists(const std::string& path);
 void RemoveTree(const std::string& path);
+// The names a folder lists, without "." and "..", sorted byte for byte (case
+// kept as stored).
+std::vector<std::string> FolderNames(const std::string& dir);
 
 // The folder the running test program is in, with a trailing backslash.
 std::string TestProgramDir();

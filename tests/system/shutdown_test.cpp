@@ -306,11 +306,11 @@ TEST(SystemLibrary, LoadedFromTheSystemDirectoryOnly)
     TTempDir dir;
     ASSERT_TRUE(CopyFileA((TestProgramDir() + "arcdoubles\\arcdouble_empty.dll").c_str(),
                           dir.File("PowrProf.dll").c_str(), FALSE));
-    char previous[MAX_PATH];
-    GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(dir.Path().c_str());
-    HMODULE module = LoadSystemLibrary("PowrProf.dll");
-    SetCurrentDirectoryA(previous);
+    HMODULE module = nullptr;
+    {
+        TCurrentDir inDir(dir.Path());
+        module = LoadSystemLibrary("PowrProf.dll");
+    }
     ASSERT_NE(module, nullptr);
     char path[MAX_PATH];
     GetModuleFileNameA(module, path, sizeof path);
