@@ -50,7 +50,9 @@ void TApplication::Dispatch(MSG& msg)
     bool handled = false;
     if (OnMessage) Guarded([&] { handled = OnMessage(msg); });
     if (handled) return;
-    if (msg.hwnd) {
+    // Only keys are dialog keys: other messages skip the property lookup,
+    // a wineserver round trip each.
+    if (msg.hwnd && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
         if (root && GetPropA(root, kDialogKeysProp) && IsDialogMessageA(root, &msg)) return;
     }
