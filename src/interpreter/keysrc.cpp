@@ -125,6 +125,7 @@ public:
                 }
             }
         }
+        vtl_.Leave(TLeave::None);
         vtl_.code_.SetPosition(resume_);
     }
     TRunScope(const TRunScope&) = delete;

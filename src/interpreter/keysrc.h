@@ -171,6 +171,35 @@ private:
     bool EvalTerm(TInitDatas& rec, bool skip);
     bool EvalConditionBody(TInitDatas& rec, bool skip);
 
+    // Break, ExitLoop, Continue, ExitProc and the Returns run as statements
+    // leave their blocks by plain returns: the leave is noted here and every
+    // statement runner returns at once while one is pending, up to the block
+    // that takes it. Across a #FUNC's end (into an expression) and out of
+    // the public RunCompound a pending leave becomes its exception again.
+    enum class TLeave : std::uint8_t { None, Sentence, Loop, Continue, Proc, RetFunc };
+    // RunCompound without that last step: it may return with a leave pending.
+    void RunBlock(TInitDatas& rec);
+    // A control word run as a statement; false for any other word.
+    bool RunControlStatement(std::int32_t code, TInitDatas& rec);
+    void Leave(TLeave leave, const char* procText = nullptr)
+    {
+        leave_ = leave;
+        leaveText_ = procText;
+    }
+    // A loop's own leaves: Continue is taken (false), ExitLoop taken (true).
+    bool TakeLoopLeave()
+    {
+        if (leave_ == TLeave::Continue) {
+            Leave(TLeave::None);
+            return false;
+        }
+        if (leave_ != TLeave::Loop) return false;
+        Leave(TLeave::None);
+        return true;
+    }
+    // Turns the pending leave into the exception that carries it.
+    [[noreturn]] void ThrowPendingLeave();
+
     void RunStatement(std::int32_t code, TInitDatas& rec);
     void RunIf(TInitDatas& rec);
     void StepOverElse(TInitDatas& rec);
@@ -183,11 +212,16 @@ private:
     template <class LabelHits>
     void RunCaseArms(TInitDatas& rec, LabelHits labelHits);
     void RunTry(TInitDatas& rec);
+    template <class TRun>
+    int RunNoting(TRun run);
     void RunVar(TInitDatas& rec);
     void PollBeforeStatement();
 
+    // TNormalEnd is the exception and normalEnd the leave that end the body
+    // normally; a #FUNC (expression) turns any other pending leave into its
+    // exception, a #SUB leaves it pending for its caller's statements.
     template <class TNormalEnd>
-    void RunBody(const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
+    void RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
@@ -221,6 +255,8 @@ private:
     std::int64_t reloadCount_ = 0;
     int nesting_ = 0;
     int callDepth_ = 0;
+    TLeave leave_ = TLeave::None;
+    const char* leaveText_ = nullptr;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
 };
