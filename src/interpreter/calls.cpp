@@ -124,6 +124,7 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     if (leave_ == normalEnd) Leave(TLeave::None);
     if (leave_ == TLeave::None) {
         LeaveFrame(rec, args);
+        KeepArgumentLists(args);
         return;
     }
     // Copying the VAR arguments back may fail: that error replaces the leave.

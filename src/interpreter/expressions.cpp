@@ -134,14 +134,19 @@ std::string TKeySrc::ReadSysStr(std::int32_t id, TInitDatas& rec)
 
 std::string TKeySrc::ReadPaddedConst()
 {
+    std::string s;
+    AppendPaddedConst(s);
+    return s;
+}
+
+void TKeySrc::AppendPaddedConst(std::string& out)
+{
     std::int32_t n;
     if (!code_.TryWord(n)) throw EGrammer("文字列サイズが読めない");
-    std::string s;
-    if (n < 0 || !code_.TryBytes(static_cast<std::size_t>(n), s)) throw EGrammer("文字列定数を読み込めない");
+    if (n < 0 || !code_.TryAppendBytes(static_cast<std::size_t>(n), out)) throw EGrammer("文字列定数を読み込めない");
     const std::size_t pad = 4 - static_cast<std::size_t>(n) % 4;
     if (code_.Remaining() < pad) throw EGrammer("文字列定数を読み込めない");
     code_.Skip(pad);
-    return s;
 }
 
 std::string TKeySrc::ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation)
@@ -177,20 +182,62 @@ std::string TKeySrc::ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConc
     }
     case bc::ccMarker:
         if (w == bc::bcExprBegin) {
-            TNestingGuard guard(*this);
             std::string s;
-            for (;;) {
-                std::int32_t next = code_.Word("文字列が読めない");
-                if (next == bc::bcExprEnd) return s;
-                s += ReadStrOperand(next, rec, true);
-            }
+            AppendConcatenation(rec, s);
+            return s;
         }
         break;
     }
     throw EGrammer("文字列がありません : " + Hex8(w));
 }
 
+void TKeySrc::AppendConcatenation(TInitDatas& rec, std::string& out)
+{
+    TNestingGuard guard(*this);
+    for (;;) {
+        std::int32_t next = code_.Word("文字列が読めない");
+        if (next == bc::bcExprEnd) return;
+        AppendStrOperand(next, rec, true, out);
+    }
+}
+
+void TKeySrc::AppendStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation, std::string& out)
+{
+    switch (ClassOf(w)) {
+    case 0x50:
+        if (w == bc::bcStrConst) {
+            AppendPaddedConst(out);
+            return;
+        }
+        break;
+    case 0x52:
+    case 0x53:
+    case 0x54:
+    case 0x55: out += StrCell(TVarRef{w, 0}, rec); return;
+    case 0x5A:
+    case 0x5B:
+    case 0x5C:
+    case 0x5D: {
+        std::int32_t index = inConcatenation ? static_cast<std::int32_t>(ReadNum(rec)) : ReadSubscript(rec);
+        out += StrCell(TVarRef{w, index}, rec);
+        return;
+    }
+    case bc::ccMarker:
+        if (w == bc::bcExprBegin) {
+            AppendConcatenation(rec, out);
+            return;
+        }
+        break;
+    }
+    out += ReadStrOperand(w, rec, inConcatenation);
+}
+
 std::string TKeySrc::ReadStr(TInitDatas& rec) { return ReadStrOperand(code_.Word("文字列が読めない"), rec, false); }
+
+void TKeySrc::AppendStr(TInitDatas& rec, std::string& out)
+{
+    AppendStrOperand(code_.Word("文字列が読めない"), rec, false, out);
+}
 
 TVarRef TKeySrc::ReadNumRef(TInitDatas& rec)
 {
@@ -290,6 +337,15 @@ TArrayOperand<TStrArray> TKeySrc::ReadStrArray(TInitDatas& rec)
     TArrayOperand<TStrArray> a;
     a.array = &GetStrArray(ReadStrArrayVar(), rec);
     return a;
+}
+
+void TKeySrc::AppendStrList(TInitDatas& rec, std::string& out)
+{
+    for (;;) {
+        std::int32_t w = code_.Word("文字列が読めない");
+        if (w == bc::bcListEnd) return;
+        AppendStrOperand(w, rec, false, out);
+    }
 }
 
 std::vector<std::string> TKeySrc::ReadStrList(TInitDatas& rec)

@@ -114,6 +114,12 @@ public:
     // ReadNum with the signed 32-bit range test.
     std::int32_t ReadInt(TInitDatas& rec);
     std::string ReadStr(TInitDatas& rec);
+    // ReadStr appended to out: constants and variables without a copy.
+    void AppendStr(TInitDatas& rec, std::string& out);
+    // String operands up to the end-of-list marker, joined into out.
+    void AppendStrList(TInitDatas& rec, std::string& out);
+    // A string assignment that keeps the variable's memory when it can.
+    void AssignStrVar(TVarRef ref, const std::string& v, TInitDatas& rec) { StrCell(ref, rec).assign(v); }
     TVarRef ReadNumRef(TInitDatas& rec);
     TVarRef ReadStrRef(TInitDatas& rec);
     // An array constant or a whole array variable.
@@ -157,6 +163,8 @@ public:
     TFrameLists BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec);
     void EnterFrame(TInitDatas& rec, TFrameLists& args);
     void LeaveFrame(TInitDatas& rec, TFrameLists& args);
+    // After LeaveFrame: the scalar argument lists are kept for later calls.
+    void KeepArgumentLists(TFrameLists& args);
 
 private:
     friend class TNestingGuard;
@@ -164,6 +172,9 @@ private:
     std::int64_t& NumCell(TVarRef ref, TInitDatas& rec, bool writing);
     std::string& StrCell(TVarRef ref, TInitDatas& rec);
     std::string ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation);
+    void AppendStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation, std::string& out);
+    void AppendConcatenation(TInitDatas& rec, std::string& out);
+    void AppendPaddedConst(std::string& out);
     std::int64_t ReadArithmetic(TInitDatas& rec);
     std::string ReadPaddedConst();
     std::int64_t ReadSysNum(std::int32_t id, TInitDatas& rec);
@@ -257,6 +268,13 @@ private:
     int callDepth_ = 0;
     TLeave leave_ = TLeave::None;
     const char* leaveText_ = nullptr;
+    // Work strings of TStrBuffer, one per level of use.
+    std::vector<std::unique_ptr<std::string>> strBuffers_;
+    std::size_t strBuffersInUse_ = 0;
+    friend class TStrBuffer;
+    // Emptied argument lists of finished calls, reused by the next calls.
+    std::vector<std::unique_ptr<TUserNumList>> spareNums_;
+    std::vector<std::unique_ptr<TUserStrList>> spareStrs_;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
 };
@@ -278,6 +296,31 @@ public:
 private:
     [[noreturn]] static void Overflow();
     TKeySrc& vtl_;
+};
+
+// An empty work string of the interpreter for the life of this object: a
+// builtin builds a string in it without allocating each time.
+class TStrBuffer {
+public:
+    explicit TStrBuffer(TKeySrc& vtl) : vtl_(vtl)
+    {
+        if (vtl.strBuffersInUse_ == vtl.strBuffers_.size()) vtl.strBuffers_.push_back(std::make_unique<std::string>());
+        s_ = vtl.strBuffers_[vtl.strBuffersInUse_++].get();
+        s_->clear();
+    }
+    ~TStrBuffer()
+    {
+        // A very long string is not kept for the rest of the program's life.
+        if (s_->capacity() > 65536) std::string().swap(*s_);
+        --vtl_.strBuffersInUse_;
+    }
+    TStrBuffer(const TStrBuffer&) = delete;
+    TStrBuffer& operator=(const TStrBuffer&) = delete;
+    std::string& operator*() const { return *s_; }
+
+private:
+    TKeySrc& vtl_;
+    std::string* s_;
 };
 
 // The general error display's text for running out of memory.
