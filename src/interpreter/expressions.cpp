@@ -63,7 +63,7 @@ std::int64_t TKeySrc::ReadArithmetic(TInitDatas& rec)
     }
 }
 
-std::int64_t TKeySrc::ReadNum(TInitDatas& rec)
+std::int64_t TKeySrc::ReadNumOperand(TInitDatas& rec)
 {
     std::int32_t w = code_.Word("数字が読めない");
     switch (ClassOf(w)) {
@@ -239,7 +239,7 @@ void TKeySrc::AppendStr(TInitDatas& rec, std::string& out)
     AppendStrOperand(code_.Word("文字列が読めない"), rec, false, out);
 }
 
-TVarRef TKeySrc::ReadNumRef(TInitDatas& rec)
+TVarRef TKeySrc::ReadNumRefOperand(TInitDatas& rec)
 {
     std::int32_t w = code_.Word("ユーザー変数が読めない");
     switch (ClassOf(w)) {

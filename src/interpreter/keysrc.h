@@ -100,8 +100,21 @@ public:
     TCodeReader& Code() { return code_; }
 
     // --- Storage ---------------------------------------------------------
-    std::int64_t ReadNumVar(TVarRef ref, TInitDatas& rec) { return NumCell(ref, rec, false); }
-    void WriteNumVar(TVarRef ref, TInitDatas& rec, std::int64_t v) { NumCell(ref, rec, true) = v; }
+    // A global scalar is reached at once; everything else (and every error)
+    // through NumCell.
+    std::int64_t ReadNumVar(TVarRef ref, TInitDatas& rec)
+    {
+        if (std::int64_t* cell = GlobalNumCell(ref.code)) return *cell;
+        return NumCell(ref, rec, false);
+    }
+    void WriteNumVar(TVarRef ref, TInitDatas& rec, std::int64_t v)
+    {
+        if (std::int64_t* cell = GlobalNumCell(ref.code)) {
+            *cell = v;
+            return;
+        }
+        NumCell(ref, rec, true) = v;
+    }
     std::string ReadStrVar(TVarRef ref, TInitDatas& rec) { return StrCell(ref, rec); }
     void WriteStrVar(TVarRef ref, std::string v, TInitDatas& rec) { StrCell(ref, rec) = std::move(v); }
     TInt64Array& GetNumArray(std::int32_t code, TInitDatas& rec);
@@ -110,7 +123,24 @@ public:
     std::int32_t ReadSubscript(TInitDatas& rec);
 
     // --- Operands (each reads at the current position) -------------------
-    std::int64_t ReadNum(TInitDatas& rec);
+    std::int64_t ReadNum(TInitDatas& rec)
+    {
+        // Constants and global scalars, the most frequent operands, inline.
+        std::int32_t w;
+        if (code_.PeekWord(w)) {
+            if (w == bc::bcNumConst && code_.Remaining() >= 12) {
+                code_.Skip(4);
+                std::int64_t v;
+                code_.TryInt64(v);
+                return v;
+            }
+            if (std::int64_t* cell = GlobalNumCell(w)) {
+                code_.Skip(4);
+                return *cell;
+            }
+        }
+        return ReadNumOperand(rec);
+    }
     // ReadNum with the signed 32-bit range test.
     std::int32_t ReadInt(TInitDatas& rec);
     std::string ReadStr(TInitDatas& rec);
@@ -120,7 +150,15 @@ public:
     void AppendStrList(TInitDatas& rec, std::string& out);
     // A string assignment that keeps the variable's memory when it can.
     void AssignStrVar(TVarRef ref, const std::string& v, TInitDatas& rec) { StrCell(ref, rec).assign(v); }
-    TVarRef ReadNumRef(TInitDatas& rec);
+    TVarRef ReadNumRef(TInitDatas& rec)
+    {
+        std::int32_t w;
+        if (code_.PeekWord(w) && bc::ClassOf(w) >= 0x42 && bc::ClassOf(w) <= 0x45) {
+            code_.Skip(4);
+            return TVarRef{w, 0};
+        }
+        return ReadNumRefOperand(rec);
+    }
     TVarRef ReadStrRef(TInitDatas& rec);
     // An array constant or a whole array variable.
     TArrayOperand<TInt64Array> ReadNumArray(TInitDatas& rec);
@@ -170,6 +208,15 @@ private:
     friend class TNestingGuard;
 
     std::int64_t& NumCell(TVarRef ref, TInitDatas& rec, bool writing);
+    std::int64_t* GlobalNumCell(std::int32_t code)
+    {
+        if (bc::ClassOf(code) != 0x42) return nullptr;
+        const std::size_t n = static_cast<std::size_t>(bc::IndexOf(code));
+        return n < GlobalNums.size() ? &GlobalNums[n].Value : nullptr;
+    }
+    std::int64_t ReadNumOperand(TInitDatas& rec);
+    TVarRef ReadNumRefOperand(TInitDatas& rec);
+    void PumpMessagesByTime();
     std::string& StrCell(TVarRef ref, TInitDatas& rec);
     std::string ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation);
     void AppendStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation, std::string& out);
@@ -226,7 +273,13 @@ private:
     template <class TRun>
     int RunNoting(TRun run);
     void RunVar(TInitDatas& rec);
-    void PollBeforeStatement();
+    // The stop keys are looked at before every statement; the window's
+    // messages are pumped by time, looked at every so many statements.
+    void PollBeforeStatement()
+    {
+        if (pollCountdown_-- == 0) PumpMessagesByTime();
+        if (host_.ReadStopRequest()) throw EExitForce();
+    }
 
     // TNormalEnd is the exception and normalEnd the leave that end the body
     // normally; a #FUNC (expression) turns any other pending leave into its

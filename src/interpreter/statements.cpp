@@ -26,17 +26,14 @@ void TNestingGuard::Overflow()
     throw EGrammer("文や式の入れ子が深すぎます (上限 " + IntToStr(TKeySrc::kMaxNesting) + " 段)");
 }
 
-void TKeySrc::PollBeforeStatement()
+void TKeySrc::PumpMessagesByTime()
 {
-    if (pollCountdown_-- == 0) {
-        pollCountdown_ = kPollStride;
-        unsigned long now = GetTickCount();
-        if (now - lastPump_ >= kPumpIntervalMs) {
-            lastPump_ = now;
-            host_.ProcessMessages();
-        }
+    pollCountdown_ = kPollStride;
+    unsigned long now = GetTickCount();
+    if (now - lastPump_ >= kPumpIntervalMs) {
+        lastPump_ = now;
+        host_.ProcessMessages();
     }
-    if (host_.ReadStopRequest()) throw EExitForce();
 }
 
 void TKeySrc::RunCompound(TInitDatas& rec)
@@ -109,7 +106,12 @@ void TKeySrc::RunStatement(std::int32_t code, TInitDatas& rec)
 {
     switch (bc::ClassOf(code)) {
     case bc::ccSysProc:
-        if (!RunControlStatement(code, rec)) DispatchProcedure(code, rec);
+        if (RunControlStatement(code, rec)) return;
+        if (TProcedureFn fn = tables_.Procedure(code)) {
+            fn(*this, rec);
+            return;
+        }
+        DispatchProcedure(code, rec);  // its errors
         return;
     case bc::ccStructured:
         switch (code) {
