@@ -11,6 +11,12 @@ using bc::IndexOf;
 
 }  // namespace
 
+namespace {
+
+bool FitsInt32(std::int64_t v) { return v == static_cast<std::int32_t>(v); }
+
+}  // namespace
+
 std::int64_t TKeySrc::Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
 {
     // Unsigned arithmetic wraps around instead of overflowing.
@@ -23,10 +29,15 @@ std::int64_t TKeySrc::Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
         if (b == 0) throw EGrammer("０で割ろうとしました");
         // The smallest number divided by -1 wraps to itself (the division
         // instruction would trap).
-        return b == -1 ? static_cast<std::int64_t>(0 - ua) : a / b;
+        if (b == -1) return static_cast<std::int64_t>(0 - ua);
+        // The processor divides 32-bit numbers itself; 64 bits take a call.
+        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+        return a / b;
     case bc::bcOpMod:
         if (b == 0) throw EGrammer("０で割ろうとしました");
-        return b == -1 ? 0 : a % b;
+        if (b == -1) return 0;
+        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b);
+        return a % b;
     case bc::bcOpAnd: return a & b;
     case bc::bcOpOr: return a | b;
     case bc::bcOpXor: return a ^ b;

@@ -182,6 +182,27 @@ TEST_F(EndToEnd, LeavesCrossBlocksLoopsTryAndRoutines)
               "[out] finally\r\n[out] exit proc in func\r\n[out] return in sub\r\n[out] inner loop only\r\n");
 }
 
+// String assignments whose expressions call functions that build strings
+// themselves, and targets read in their own expressions.
+TEST_F(EndToEnd, StringsBuiltInsideStringsKeepEveryPart)
+{
+    COMPILE_OR_SKIP(
+        "#GLOBALVAR $s = '', $t = '', $u = '', $a[2] = ['first element', 'second element'];\r\n"
+        "#FUNC STR Wrap($x) { VAR $y; $y = '<' + $x + '>'; $t = $t + $y; AddStr($u, $y, $y); Return($y + $y); }\r\n"
+        "#INIT {\r\n"
+        "  $s = 'a' + Wrap('b' + Wrap('c')) + 'd';\r\n"
+        "  $s = $s + $s;\r\n"
+        "  ShowMessage($s, 'out', 0); ShowMessage($t, 'out', 0);\r\n"
+        "  AddStr($u, $u, '-', $u);\r\n"
+        "  ShowMessage($u, 'out', 0);\r\n"
+        "  $a[2] = $a[1] + ' and ' + $a[2]; $a[1] = $a[2];\r\n"
+        "  ShowMessage($a[1], 'out', 0);\r\n"
+        "}\r\n");
+    const std::string b = "<b<c><c>>";
+    EXPECT_EQ(Run("--init"), "[out] a" + b + b + "da" + b + b + "d\r\n[out] <c>" + b + "\r\n[out] " + b + b + "-" + b + b +
+                                 "\r\n[out] first element and second element\r\n");
+}
+
 TEST_F(EndToEnd, PreKeyChoosesTheKeySet)
 {
     COMPILE_OR_SKIP(
