@@ -106,7 +106,8 @@ void TKeySrc::RunStatement(std::int32_t code, TInitDatas& rec)
 {
     switch (bc::ClassOf(code)) {
     case bc::ccSysProc:
-        if (RunControlStatement(code, rec)) return;
+        // The control words come first in the table.
+        if (code <= bc::bcReturnBool && RunControlStatement(code, rec)) return;
         if (TProcedureFn fn = tables_.Procedure(code)) {
             fn(*this, rec);
             return;
@@ -422,6 +423,12 @@ void TKeySrc::RunTry(TInitDatas& rec)
     case TTryNote::Leave: Leave(TLeave::Proc, "#SUB,#KEY,#FUNCを抜ける"); return;
     }
 }
+
+static_assert(ProcId("Break") <= bc::bcReturnBool && ProcId("ExitLoop") <= bc::bcReturnBool &&
+                  ProcId("Continue") <= bc::bcReturnBool && ProcId("ExitProc") <= bc::bcReturnBool &&
+                  ProcId("Return") <= bc::bcReturnBool && bc::bcReturnInt <= bc::bcReturnBool &&
+                  bc::bcReturnStr <= bc::bcReturnBool,
+              "RunStatement looks for the control words below bcReturnBool");
 
 bool TKeySrc::RunControlStatement(std::int32_t code, TInitDatas& rec)
 {
