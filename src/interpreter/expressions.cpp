@@ -56,7 +56,7 @@ std::int64_t TKeySrc::ReadArithmetic(TInitDatas& rec)
     for (;;) {
         std::int32_t op = code_.Word("数字が読めない");
         switch (op) {
-        case bc::bcExprEnd: return Calculate(sum, addOp, term);
+        case bc::bcExprEnd: return addOp == bc::bcOpAdd && sum == 0 ? term : Calculate(sum, addOp, term);
         case bc::bcOpAdd:
         case bc::bcOpSub:
             sum = Calculate(sum, addOp, term);

@@ -174,10 +174,20 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     TFrameLists a;
     for (std::size_t i = 0; i < routine.Signature.size(); ++i) {
         switch (char letter = routine.Signature[i]) {
-        case 'N': Ensure(a.ArgNums, spareNums_).push_back(TUserNum{{}, -1, 0, ReadNum(rec)}); break;
+        case 'N': {
+            TUserNumList& list = Ensure(a.ArgNums, spareNums_);
+            const std::int64_t v = ReadNum(rec);
+            list.emplace_back().Value = v;
+            break;
+        }
         case 'V': {
             TVarRef ref = ReadNumRef(rec);
-            Ensure(a.VarArgNums, spareNums_).push_back(TUserNum{{}, ref.code, ref.index, ReadNumVar(ref, rec)});
+            TUserNumList& list = Ensure(a.VarArgNums, spareNums_);
+            const std::int64_t v = ReadNumVar(ref, rec);
+            TUserNum& n = list.emplace_back();
+            n.RefKind = ref.code;
+            n.RefIndex = ref.index;
+            n.Value = v;
             break;
         }
         case 'S': Ensure(a.ArgStrs, spareStrs_).push_back(TUserStr{{}, ReadStr(rec), -1, 0}); break;
