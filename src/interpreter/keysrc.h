@@ -363,8 +363,9 @@ public:
     }
     ~TStrBuffer()
     {
-        // A very long string is not kept for the rest of the program's life.
-        if (s_->capacity() > 65536) std::string().swap(*s_);
+        // A long string is not kept for the rest of the program's life (deep
+        // recursion holds one buffer per level).
+        if (s_->capacity() > 4096) std::string().swap(*s_);
         --vtl_.strBuffersInUse_;
     }
     TStrBuffer(const TStrBuffer&) = delete;
