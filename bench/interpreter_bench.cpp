@@ -109,25 +109,26 @@ const TCase kCases[] = {
      "#GLOBALVAR #i = 0, #k = 0;\r\n"
      "#FUNC INT Twice(#x) { Return(#x * 2); }\r\n"
      "#SUB AddTo(VAR #acc, #x) { #acc = #acc + #x; }\r\n"
-     "#INIT { #k = 0; FOR #i = 1 TO 200000 DO { AddTo(#k, Twice(#i)); }; }\r\n",
+     "#INIT { #k = 0; FOR #i = 1 TO 1000000 DO { AddTo(#k, Twice(#i)); }; }\r\n",
      "local function twice(x) return x * 2 end\n"
      "local function addto(acc, x) return acc + x end\n"
      "local k = 0\n"
-     "for i = 1, 200000 do k = addto(k, twice(i)) end\n"
+     "for i = 1, 1000000 do k = addto(k, twice(i)) end\n"
      "return k\n"},
-    {"pane of 100,000 entries", 0,
-     "#GLOBALVAR #i = 0, #k = 0, $t = '';\r\n"
+    // Five passes over the pane: one is too short for the processor clock.
+    {"pane of 100,000 entries (5 passes)", 0,
+     "#GLOBALVAR #r = 0, #i = 0, #k = 0, $t = '';\r\n"
      "#INIT { #k = 0;\r\n"
-     "  FOR #i = 0 TO 99999 DO {\r\n"
+     "  FOR #r = 1 TO 5 DO { FOR #i = 0 TO 99999 DO {\r\n"
      "    GetListFILENAME(1, $t, #i);\r\n"
      "    IF (MatchStr($t, '^IMG_')) THEN { IncNum(#k); };\r\n"
-     "  };\r\n"
+     "  }; };\r\n"
      "}\r\n",
      "local k = 0\n"
-     "for i = 1, 100000 do\n"
+     "for r = 1, 5 do for i = 1, 100000 do\n"
      "  local t = entries[i].name\n"
      "  if string.find(t, '^IMG_') then k = k + 1 end\n"
-     "end\n"
+     "end end\n"
      "return k\n"},
 };
 

@@ -45,16 +45,17 @@ void SetResult(TKeySrc& vtl, TInitDatas& rec) { rec.Result = vtl.ReadNum(rec); }
 void SetStr(TKeySrc& vtl, TInitDatas& rec)
 {
     TVarRef target = vtl.ReadStrRef(rec);
-    std::string v = vtl.ReadStr(rec);
-    vtl.WriteStrVar(target, std::move(v), rec);
+    TStrBuffer v(vtl);
+    vtl.AppendStr(rec, *v);
+    vtl.AssignStrVar(target, *v, rec);
 }
 
 void AddStr(TKeySrc& vtl, TInitDatas& rec)
 {
     TVarRef target = vtl.ReadStrRef(rec);
-    std::string joined;
-    for (const std::string& s : vtl.ReadStrList(rec)) joined += s;
-    vtl.WriteStrVar(target, std::move(joined), rec);
+    TStrBuffer joined(vtl);
+    vtl.AppendStrList(rec, *joined);
+    vtl.AssignStrVar(target, *joined, rec);
 }
 
 void Register(TDispatchTables& t)

@@ -20,7 +20,11 @@ void GetList(TKeySrc& vtl, TInitDatas& rec)
     const int index = vtl.ReadInt(rec);
     const TFileInfo* entry = vtl.Host().Panes().Pane(window).EntryAt(index);
     if (!entry) throw EGrammer("インデックスが不正です : " + IntToStr(index));
-    vtl.WriteStrVar(target, EntryFieldText(*entry, Field), rec);
+    // A name goes straight into the variable's own memory.
+    if constexpr (Field == TEntryField::FileName)
+        vtl.AssignStrVar(target, entry->FileName(), rec);
+    else
+        vtl.WriteStrVar(target, EntryFieldText(*entry, Field), rec);
 }
 
 enum class TFindKind { Regular, Fuzzy, MaskExact, MaskText };

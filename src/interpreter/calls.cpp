@@ -102,7 +102,7 @@ void TKeySrc::ReadTerminator(TRoutineKind kind, const TUserSubProc& routine)
 }
 
 template <class TNormalEnd>
-void TKeySrc::RunBody(const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec)
+void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec)
 {
     if (callDepth_ >= kMaxCallDepth)
         throw EGrammer("ルーチンの呼び出しが深すぎます (上限 " + IntToStr(kMaxCallDepth) + " 段) : " + routine.Name);
@@ -111,7 +111,7 @@ void TKeySrc::RunBody(const TUserSubProc& routine, TFrameLists& args, TInitDatas
     EnterFrame(rec, args);
     try {
         code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
-        RunCompound(rec);
+        RunBlock(rec);
     } catch (const TNormalEnd&) {
     } catch (...) {
         --callDepth_;
@@ -121,7 +121,20 @@ void TKeySrc::RunBody(const TUserSubProc& routine, TFrameLists& args, TInitDatas
     }
     --callDepth_;
     code_.SetPosition(back);
-    LeaveFrame(rec, args);
+    if (leave_ == normalEnd) Leave(TLeave::None);
+    if (leave_ == TLeave::None) {
+        LeaveFrame(rec, args);
+        KeepArgumentLists(args);
+        return;
+    }
+    // Copying the VAR arguments back may fail: that error replaces the leave.
+    try {
+        LeaveFrame(rec, args);
+    } catch (...) {
+        Leave(TLeave::None);
+        throw;
+    }
+    if (normalEnd == TLeave::RetFunc) ThrowPendingLeave();
 }
 
 void TKeySrc::CallSub(std::int32_t word, TInitDatas& rec)
@@ -129,7 +142,7 @@ void TKeySrc::CallSub(std::int32_t word, TInitDatas& rec)
     const TUserSubProc& r = Routine(TRoutineKind::Sub, word);
     TFrameLists args = BindArguments(TRoutineKind::Sub, r, rec);
     ReadTerminator(TRoutineKind::Sub, r);
-    RunBody<EExitProc>(r, args, rec);
+    RunBody<EExitProc>(TLeave::Proc, r, args, rec);
 }
 
 std::int64_t TKeySrc::CallNumFunc(std::int32_t word, TInitDatas& rec)
@@ -139,7 +152,7 @@ std::int64_t TKeySrc::CallNumFunc(std::int32_t word, TInitDatas& rec)
     ReadTerminator(TRoutineKind::NumFunc, r);
     TSlotScope<std::int64_t> slot(rec.FuncNumResult);
     TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(r, args, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
     return slot.Take();
 }
 
@@ -150,7 +163,7 @@ std::string TKeySrc::CallStrFunc(std::int32_t word, TInitDatas& rec)
     ReadTerminator(TRoutineKind::StrFunc, r);
     TSlotScope<std::string> slot(rec.FuncStrResult);
     TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(r, args, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
     return slot.Take();
 }
 
@@ -162,7 +175,7 @@ bool TKeySrc::CallBoolFunc(std::int32_t word, TInitDatas& rec, bool skip)
     if (skip) return false;
     TSlotScope<bool> slot(rec.FuncBoolResult);
     TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(r, args, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
     return slot.Take();
 }
 

@@ -66,6 +66,13 @@ public:
         pos_ += n;
         return true;
     }
+    bool TryAppendBytes(std::size_t n, std::string& out)
+    {
+        if (Remaining() < n) return false;
+        out.append(reinterpret_cast<const char*>(base_ + pos_), n);
+        pos_ += n;
+        return true;
+    }
 
 private:
     const unsigned char* base_ = nullptr;

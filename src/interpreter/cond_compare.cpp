@@ -31,13 +31,16 @@ bool CompareNum(TKeySrc& vtl, TInitDatas& rec)
     return Holds(R, a < b ? -1 : a > b ? 1 : 0);
 }
 
+// The operands are read into the interpreter's work strings: a comparison
+// in a loop allocates nothing.
 template <TRelation R, int (*Compare)(std::string_view, std::string_view)>
 bool CompareStrings(TKeySrc& vtl, TInitDatas& rec)
 {
-    std::string a = vtl.ReadStr(rec);
-    std::string b = vtl.ReadStr(rec);
+    TStrBuffer a(vtl), b(vtl);
+    vtl.AppendStr(rec, *a);
+    vtl.AppendStr(rec, *b);
     if (rec.SkipMode) return false;
-    return Holds(R, Compare(a, b));
+    return Holds(R, Compare(*a, *b));
 }
 
 template <TRelation R>

@@ -10,10 +10,11 @@ namespace {
 template <bool Fuzzy>
 bool MatchRegular(TKeySrc& vtl, TInitDatas& rec)
 {
-    std::string subject = vtl.ReadStr(rec);
-    std::string pattern = vtl.ReadStr(rec);
+    TStrBuffer subject(vtl), pattern(vtl);
+    vtl.AppendStr(rec, *subject);
+    vtl.AppendStr(rec, *pattern);
     if (rec.SkipMode) return false;
-    TAWKMatch found = vtl.MatchRegular(subject, pattern, Fuzzy);
+    TAWKMatch found = vtl.MatchRegular(*subject, *pattern, Fuzzy);
     rec.RStart = found.start;
     rec.RLength = found.length;
     return found.Found();

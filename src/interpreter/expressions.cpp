@@ -11,6 +11,12 @@ using bc::IndexOf;
 
 }  // namespace
 
+namespace {
+
+bool FitsInt32(std::int64_t v) { return v == static_cast<std::int32_t>(v); }
+
+}  // namespace
+
 std::int64_t TKeySrc::Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
 {
     // Unsigned arithmetic wraps around instead of overflowing.
@@ -23,10 +29,15 @@ std::int64_t TKeySrc::Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
         if (b == 0) throw EGrammer("０で割ろうとしました");
         // The smallest number divided by -1 wraps to itself (the division
         // instruction would trap).
-        return b == -1 ? static_cast<std::int64_t>(0 - ua) : a / b;
+        if (b == -1) return static_cast<std::int64_t>(0 - ua);
+        // The processor divides 32-bit numbers itself; 64 bits take a call.
+        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+        return a / b;
     case bc::bcOpMod:
         if (b == 0) throw EGrammer("０で割ろうとしました");
-        return b == -1 ? 0 : a % b;
+        if (b == -1) return 0;
+        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b);
+        return a % b;
     case bc::bcOpAnd: return a & b;
     case bc::bcOpOr: return a | b;
     case bc::bcOpXor: return a ^ b;
@@ -45,7 +56,7 @@ std::int64_t TKeySrc::ReadArithmetic(TInitDatas& rec)
     for (;;) {
         std::int32_t op = code_.Word("数字が読めない");
         switch (op) {
-        case bc::bcExprEnd: return Calculate(sum, addOp, term);
+        case bc::bcExprEnd: return addOp == bc::bcOpAdd && sum == 0 ? term : Calculate(sum, addOp, term);
         case bc::bcOpAdd:
         case bc::bcOpSub:
             sum = Calculate(sum, addOp, term);
@@ -63,7 +74,7 @@ std::int64_t TKeySrc::ReadArithmetic(TInitDatas& rec)
     }
 }
 
-std::int64_t TKeySrc::ReadNum(TInitDatas& rec)
+std::int64_t TKeySrc::ReadNumOperand(TInitDatas& rec)
 {
     std::int32_t w = code_.Word("数字が読めない");
     switch (ClassOf(w)) {
@@ -134,14 +145,19 @@ std::string TKeySrc::ReadSysStr(std::int32_t id, TInitDatas& rec)
 
 std::string TKeySrc::ReadPaddedConst()
 {
+    std::string s;
+    AppendPaddedConst(s);
+    return s;
+}
+
+void TKeySrc::AppendPaddedConst(std::string& out)
+{
     std::int32_t n;
     if (!code_.TryWord(n)) throw EGrammer("文字列サイズが読めない");
-    std::string s;
-    if (n < 0 || !code_.TryBytes(static_cast<std::size_t>(n), s)) throw EGrammer("文字列定数を読み込めない");
+    if (n < 0 || !code_.TryAppendBytes(static_cast<std::size_t>(n), out)) throw EGrammer("文字列定数を読み込めない");
     const std::size_t pad = 4 - static_cast<std::size_t>(n) % 4;
     if (code_.Remaining() < pad) throw EGrammer("文字列定数を読み込めない");
     code_.Skip(pad);
-    return s;
 }
 
 std::string TKeySrc::ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation)
@@ -177,22 +193,64 @@ std::string TKeySrc::ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConc
     }
     case bc::ccMarker:
         if (w == bc::bcExprBegin) {
-            TNestingGuard guard(*this);
             std::string s;
-            for (;;) {
-                std::int32_t next = code_.Word("文字列が読めない");
-                if (next == bc::bcExprEnd) return s;
-                s += ReadStrOperand(next, rec, true);
-            }
+            AppendConcatenation(rec, s);
+            return s;
         }
         break;
     }
     throw EGrammer("文字列がありません : " + Hex8(w));
 }
 
+void TKeySrc::AppendConcatenation(TInitDatas& rec, std::string& out)
+{
+    TNestingGuard guard(*this);
+    for (;;) {
+        std::int32_t next = code_.Word("文字列が読めない");
+        if (next == bc::bcExprEnd) return;
+        AppendStrOperand(next, rec, true, out);
+    }
+}
+
+void TKeySrc::AppendStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation, std::string& out)
+{
+    switch (ClassOf(w)) {
+    case 0x50:
+        if (w == bc::bcStrConst) {
+            AppendPaddedConst(out);
+            return;
+        }
+        break;
+    case 0x52:
+    case 0x53:
+    case 0x54:
+    case 0x55: out += StrCell(TVarRef{w, 0}, rec); return;
+    case 0x5A:
+    case 0x5B:
+    case 0x5C:
+    case 0x5D: {
+        std::int32_t index = inConcatenation ? static_cast<std::int32_t>(ReadNum(rec)) : ReadSubscript(rec);
+        out += StrCell(TVarRef{w, index}, rec);
+        return;
+    }
+    case bc::ccMarker:
+        if (w == bc::bcExprBegin) {
+            AppendConcatenation(rec, out);
+            return;
+        }
+        break;
+    }
+    out += ReadStrOperand(w, rec, inConcatenation);
+}
+
 std::string TKeySrc::ReadStr(TInitDatas& rec) { return ReadStrOperand(code_.Word("文字列が読めない"), rec, false); }
 
-TVarRef TKeySrc::ReadNumRef(TInitDatas& rec)
+void TKeySrc::AppendStr(TInitDatas& rec, std::string& out)
+{
+    AppendStrOperand(code_.Word("文字列が読めない"), rec, false, out);
+}
+
+TVarRef TKeySrc::ReadNumRefOperand(TInitDatas& rec)
 {
     std::int32_t w = code_.Word("ユーザー変数が読めない");
     switch (ClassOf(w)) {
@@ -290,6 +348,15 @@ TArrayOperand<TStrArray> TKeySrc::ReadStrArray(TInitDatas& rec)
     TArrayOperand<TStrArray> a;
     a.array = &GetStrArray(ReadStrArrayVar(), rec);
     return a;
+}
+
+void TKeySrc::AppendStrList(TInitDatas& rec, std::string& out)
+{
+    for (;;) {
+        std::int32_t w = code_.Word("文字列が読めない");
+        if (w == bc::bcListEnd) return;
+        AppendStrOperand(w, rec, false, out);
+    }
 }
 
 std::vector<std::string> TKeySrc::ReadStrList(TInitDatas& rec)

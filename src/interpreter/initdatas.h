@@ -33,6 +33,22 @@ struct TFrameLists {
         LocalStrArrays.reset();
     }
     bool HasLocals() const { return LocalNums || LocalStrs || LocalNumArrays || LocalStrArrays; }
+    // Exchanges the lists without freeing any (a routine call does it twice).
+    void Swap(TFrameLists& o) noexcept
+    {
+        LocalNums.swap(o.LocalNums);
+        ArgNums.swap(o.ArgNums);
+        VarArgNums.swap(o.VarArgNums);
+        LocalStrs.swap(o.LocalStrs);
+        ArgStrs.swap(o.ArgStrs);
+        VarArgStrs.swap(o.VarArgStrs);
+        LocalNumArrays.swap(o.LocalNumArrays);
+        ArgNumArrays.swap(o.ArgNumArrays);
+        VarArgNumArrays.swap(o.VarArgNumArrays);
+        LocalStrArrays.swap(o.LocalStrArrays);
+        ArgStrArrays.swap(o.ArgStrArrays);
+        VarArgStrArrays.swap(o.VarArgStrArrays);
+    }
 };
 
 // What a mark-list builtin noted of a pane for the rest of the run; the

@@ -125,6 +125,7 @@ public:
                 }
             }
         }
+        vtl_.Leave(TLeave::None);
         vtl_.code_.SetPosition(resume_);
     }
     TRunScope(const TRunScope&) = delete;
@@ -266,10 +267,13 @@ int TKeySrc::ReadPaneWindow(TInitDatas& rec)
 
 TAWKMatch TKeySrc::MatchRegular(const std::string& subject, const std::string& pattern, bool fuzzy)
 {
-    try {
-        matcher_.SetPattern(pattern);
-    } catch (const EAWKStrError& e) {
-        throw EGrammer(e.what());
+    // A handler matching many names against one pattern compiles it once.
+    if (pattern != matcher_.Pattern()) {
+        try {
+            matcher_.SetPattern(pattern);
+        } catch (const EAWKStrError& e) {
+            throw EGrammer(e.what());
+        }
     }
     matcher_.SetFuzzy(fuzzy);
     return matcher_.Match(subject);

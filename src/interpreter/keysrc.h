@@ -100,8 +100,21 @@ public:
     TCodeReader& Code() { return code_; }
 
     // --- Storage ---------------------------------------------------------
-    std::int64_t ReadNumVar(TVarRef ref, TInitDatas& rec) { return NumCell(ref, rec, false); }
-    void WriteNumVar(TVarRef ref, TInitDatas& rec, std::int64_t v) { NumCell(ref, rec, true) = v; }
+    // A global scalar is reached at once; everything else (and every error)
+    // through NumCell.
+    std::int64_t ReadNumVar(TVarRef ref, TInitDatas& rec)
+    {
+        if (std::int64_t* cell = GlobalNumCell(ref.code)) return *cell;
+        return NumCell(ref, rec, false);
+    }
+    void WriteNumVar(TVarRef ref, TInitDatas& rec, std::int64_t v)
+    {
+        if (std::int64_t* cell = GlobalNumCell(ref.code)) {
+            *cell = v;
+            return;
+        }
+        NumCell(ref, rec, true) = v;
+    }
     std::string ReadStrVar(TVarRef ref, TInitDatas& rec) { return StrCell(ref, rec); }
     void WriteStrVar(TVarRef ref, std::string v, TInitDatas& rec) { StrCell(ref, rec) = std::move(v); }
     TInt64Array& GetNumArray(std::int32_t code, TInitDatas& rec);
@@ -110,11 +123,42 @@ public:
     std::int32_t ReadSubscript(TInitDatas& rec);
 
     // --- Operands (each reads at the current position) -------------------
-    std::int64_t ReadNum(TInitDatas& rec);
+    std::int64_t ReadNum(TInitDatas& rec)
+    {
+        // Constants and global scalars, the most frequent operands, inline.
+        std::int32_t w;
+        if (code_.PeekWord(w)) {
+            if (w == bc::bcNumConst && code_.Remaining() >= 12) {
+                code_.Skip(4);
+                std::int64_t v;
+                code_.TryInt64(v);
+                return v;
+            }
+            if (std::int64_t* cell = GlobalNumCell(w)) {
+                code_.Skip(4);
+                return *cell;
+            }
+        }
+        return ReadNumOperand(rec);
+    }
     // ReadNum with the signed 32-bit range test.
     std::int32_t ReadInt(TInitDatas& rec);
     std::string ReadStr(TInitDatas& rec);
-    TVarRef ReadNumRef(TInitDatas& rec);
+    // ReadStr appended to out: constants and variables without a copy.
+    void AppendStr(TInitDatas& rec, std::string& out);
+    // String operands up to the end-of-list marker, joined into out.
+    void AppendStrList(TInitDatas& rec, std::string& out);
+    // A string assignment that keeps the variable's memory when it can.
+    void AssignStrVar(TVarRef ref, const std::string& v, TInitDatas& rec) { StrCell(ref, rec).assign(v); }
+    TVarRef ReadNumRef(TInitDatas& rec)
+    {
+        std::int32_t w;
+        if (code_.PeekWord(w) && bc::ClassOf(w) >= 0x42 && bc::ClassOf(w) <= 0x45) {
+            code_.Skip(4);
+            return TVarRef{w, 0};
+        }
+        return ReadNumRefOperand(rec);
+    }
     TVarRef ReadStrRef(TInitDatas& rec);
     // An array constant or a whole array variable.
     TArrayOperand<TInt64Array> ReadNumArray(TInitDatas& rec);
@@ -157,19 +201,62 @@ public:
     TFrameLists BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec);
     void EnterFrame(TInitDatas& rec, TFrameLists& args);
     void LeaveFrame(TInitDatas& rec, TFrameLists& args);
+    // After LeaveFrame: the scalar argument lists are kept for later calls.
+    void KeepArgumentLists(TFrameLists& args);
 
 private:
     friend class TNestingGuard;
 
     std::int64_t& NumCell(TVarRef ref, TInitDatas& rec, bool writing);
+    std::int64_t* GlobalNumCell(std::int32_t code)
+    {
+        if (bc::ClassOf(code) != 0x42) return nullptr;
+        const std::size_t n = static_cast<std::size_t>(bc::IndexOf(code));
+        return n < GlobalNums.size() ? &GlobalNums[n].Value : nullptr;
+    }
+    std::int64_t ReadNumOperand(TInitDatas& rec);
+    TVarRef ReadNumRefOperand(TInitDatas& rec);
+    void PumpMessagesByTime();
     std::string& StrCell(TVarRef ref, TInitDatas& rec);
     std::string ReadStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation);
+    void AppendStrOperand(std::int32_t w, TInitDatas& rec, bool inConcatenation, std::string& out);
+    void AppendConcatenation(TInitDatas& rec, std::string& out);
+    void AppendPaddedConst(std::string& out);
     std::int64_t ReadArithmetic(TInitDatas& rec);
     std::string ReadPaddedConst();
     std::int64_t ReadSysNum(std::int32_t id, TInitDatas& rec);
     std::string ReadSysStr(std::int32_t id, TInitDatas& rec);
     bool EvalTerm(TInitDatas& rec, bool skip);
     bool EvalConditionBody(TInitDatas& rec, bool skip);
+
+    // Break, ExitLoop, Continue, ExitProc and the Returns run as statements
+    // leave their blocks by plain returns: the leave is noted here and every
+    // statement runner returns at once while one is pending, up to the block
+    // that takes it. Across a #FUNC's end (into an expression) and out of
+    // the public RunCompound a pending leave becomes its exception again.
+    enum class TLeave : std::uint8_t { None, Sentence, Loop, Continue, Proc, RetFunc };
+    // RunCompound without that last step: it may return with a leave pending.
+    void RunBlock(TInitDatas& rec);
+    // A control word run as a statement; false for any other word.
+    bool RunControlStatement(std::int32_t code, TInitDatas& rec);
+    void Leave(TLeave leave, const char* procText = nullptr)
+    {
+        leave_ = leave;
+        leaveText_ = procText;
+    }
+    // A loop's own leaves: Continue is taken (false), ExitLoop taken (true).
+    bool TakeLoopLeave()
+    {
+        if (leave_ == TLeave::Continue) {
+            Leave(TLeave::None);
+            return false;
+        }
+        if (leave_ != TLeave::Loop) return false;
+        Leave(TLeave::None);
+        return true;
+    }
+    // Turns the pending leave into the exception that carries it.
+    [[noreturn]] void ThrowPendingLeave();
 
     void RunStatement(std::int32_t code, TInitDatas& rec);
     void RunIf(TInitDatas& rec);
@@ -183,11 +270,22 @@ private:
     template <class LabelHits>
     void RunCaseArms(TInitDatas& rec, LabelHits labelHits);
     void RunTry(TInitDatas& rec);
+    template <class TRun>
+    int RunNoting(TRun run);
     void RunVar(TInitDatas& rec);
-    void PollBeforeStatement();
+    // The stop keys are looked at before every statement; the window's
+    // messages are pumped by time, looked at every so many statements.
+    void PollBeforeStatement()
+    {
+        if (pollCountdown_-- == 0) PumpMessagesByTime();
+        if (host_.ReadStopRequest()) throw EExitForce();
+    }
 
+    // TNormalEnd is the exception and normalEnd the leave that end the body
+    // normally; a #FUNC (expression) turns any other pending leave into its
+    // exception, a #SUB leaves it pending for its caller's statements.
     template <class TNormalEnd>
-    void RunBody(const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
+    void RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
@@ -221,6 +319,15 @@ private:
     std::int64_t reloadCount_ = 0;
     int nesting_ = 0;
     int callDepth_ = 0;
+    TLeave leave_ = TLeave::None;
+    const char* leaveText_ = nullptr;
+    // Work strings of TStrBuffer, one per level of use.
+    std::vector<std::unique_ptr<std::string>> strBuffers_;
+    std::size_t strBuffersInUse_ = 0;
+    friend class TStrBuffer;
+    // Emptied argument lists of finished calls, reused by the next calls.
+    std::vector<std::unique_ptr<TUserNumList>> spareNums_;
+    std::vector<std::unique_ptr<TUserStrList>> spareStrs_;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
 };
@@ -242,6 +349,32 @@ public:
 private:
     [[noreturn]] static void Overflow();
     TKeySrc& vtl_;
+};
+
+// An empty work string of the interpreter for the life of this object: a
+// builtin builds a string in it without allocating each time.
+class TStrBuffer {
+public:
+    explicit TStrBuffer(TKeySrc& vtl) : vtl_(vtl)
+    {
+        if (vtl.strBuffersInUse_ == vtl.strBuffers_.size()) vtl.strBuffers_.push_back(std::make_unique<std::string>());
+        s_ = vtl.strBuffers_[vtl.strBuffersInUse_++].get();
+        s_->clear();
+    }
+    ~TStrBuffer()
+    {
+        // A long string is not kept for the rest of the program's life (deep
+        // recursion holds one buffer per level).
+        if (s_->capacity() > 4096) std::string().swap(*s_);
+        --vtl_.strBuffersInUse_;
+    }
+    TStrBuffer(const TStrBuffer&) = delete;
+    TStrBuffer& operator=(const TStrBuffer&) = delete;
+    std::string& operator*() const { return *s_; }
+
+private:
+    TKeySrc& vtl_;
+    std::string* s_;
 };
 
 // The general error display's text for running out of memory.

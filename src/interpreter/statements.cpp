@@ -26,20 +26,39 @@ void TNestingGuard::Overflow()
     throw EGrammer("文や式の入れ子が深すぎます (上限 " + IntToStr(TKeySrc::kMaxNesting) + " 段)");
 }
 
-void TKeySrc::PollBeforeStatement()
+void TKeySrc::PumpMessagesByTime()
 {
-    if (pollCountdown_-- == 0) {
-        pollCountdown_ = kPollStride;
-        unsigned long now = GetTickCount();
-        if (now - lastPump_ >= kPumpIntervalMs) {
-            lastPump_ = now;
-            host_.ProcessMessages();
-        }
+    pollCountdown_ = kPollStride;
+    unsigned long now = GetTickCount();
+    if (now - lastPump_ >= kPumpIntervalMs) {
+        lastPump_ = now;
+        host_.ProcessMessages();
     }
-    if (host_.ReadStopRequest()) throw EExitForce();
 }
 
 void TKeySrc::RunCompound(TInitDatas& rec)
+{
+    RunBlock(rec);
+    if (leave_ != TLeave::None) ThrowPendingLeave();
+}
+
+void TKeySrc::ThrowPendingLeave()
+{
+    const TLeave leave = leave_;
+    const char* text = leaveText_;
+    Leave(TLeave::None);
+    switch (leave) {
+    case TLeave::Sentence: throw EExitSentence();
+    case TLeave::Loop: throw EExitLoop();
+    case TLeave::Continue: throw EContinue();
+    case TLeave::Proc: throw text ? EExitProc(text) : EExitProc();
+    case TLeave::RetFunc: throw ERetFunc();
+    case TLeave::None: break;
+    }
+    throw EGrammer("未知の脱出です");
+}
+
+void TKeySrc::RunBlock(TInitDatas& rec)
 {
     TNestingGuard guard(*this);
     const std::size_t begin = code_.Position();
@@ -56,6 +75,13 @@ void TKeySrc::RunCompound(TInitDatas& rec)
             std::int32_t statement = code_.Word(kStatementEnd);
             if (statement == bc::bcCompoundEnd) return;
             RunStatement(statement, rec);
+            if (leave_ != TLeave::None) {
+                if (leave_ != TLeave::Sentence) return;
+                Leave(TLeave::None);
+                code_.SetPosition(begin);
+                SkipCompound();
+                return;
+            }
         }
     } catch (const EExitSentence&) {
         code_.SetPosition(begin);
@@ -79,7 +105,15 @@ void TKeySrc::SkipCompound()
 void TKeySrc::RunStatement(std::int32_t code, TInitDatas& rec)
 {
     switch (bc::ClassOf(code)) {
-    case bc::ccSysProc: DispatchProcedure(code, rec); return;
+    case bc::ccSysProc:
+        // The control words come first in the table.
+        if (code <= bc::bcReturnBool && RunControlStatement(code, rec)) return;
+        if (TProcedureFn fn = tables_.Procedure(code)) {
+            fn(*this, rec);
+            return;
+        }
+        DispatchProcedure(code, rec);  // its errors
+        return;
     case bc::ccStructured:
         switch (code) {
         case bc::bcIf: RunIf(rec); return;
@@ -104,8 +138,8 @@ void TKeySrc::RunStatement(std::int32_t code, TInitDatas& rec)
 void TKeySrc::RunIf(TInitDatas& rec)
 {
     if (EvalCondition(rec, false)) {
-        RunCompound(rec);
-        StepOverElse(rec);
+        RunBlock(rec);
+        if (leave_ == TLeave::None) StepOverElse(rec);
         return;
     }
     SkipCompound();
@@ -113,14 +147,14 @@ void TKeySrc::RunIf(TInitDatas& rec)
         std::int32_t w = code_.Word("ENDIFを読み込めない");
         if (w == bc::bcElseIf) {
             if (EvalCondition(rec, false)) {
-                RunCompound(rec);
-                StepOverElse(rec);
+                RunBlock(rec);
+                if (leave_ == TLeave::None) StepOverElse(rec);
                 return;
             }
             SkipCompound();
         } else if (w == bc::bcElse) {
-            RunCompound(rec);
-            StepOverElse(rec);
+            RunBlock(rec);
+            if (leave_ == TLeave::None) StepOverElse(rec);
             return;
         } else if (w == bc::bcEndIf) {
             return;
@@ -156,10 +190,16 @@ void TKeySrc::RunWhile(TInitDatas& rec)
             SkipCompound();
             break;
         }
+        bool exitLoop = false;
         try {
-            RunCompound(rec);
+            RunBlock(rec);
+            exitLoop = TakeLoopLeave();
         } catch (const EContinue&) {
         } catch (const EExitLoop&) {
+            exitLoop = true;
+        }
+        if (leave_ != TLeave::None) return;
+        if (exitLoop) {
             code_.SetPosition(start);
             EvalCondition(rec, true);
             SkipCompound();
@@ -175,11 +215,19 @@ void TKeySrc::RunRepeat(TInitDatas& rec)
     const std::size_t start = code_.Position();
     for (;;) {
         code_.SetPosition(start);
+        bool exitLoop = false, next = false;
         try {
-            RunCompound(rec);
+            RunBlock(rec);
+            next = leave_ == TLeave::Continue;
+            exitLoop = TakeLoopLeave();
         } catch (const EContinue&) {
-            continue;
+            next = true;
         } catch (const EExitLoop&) {
+            exitLoop = true;
+        }
+        if (leave_ != TLeave::None) return;
+        if (next) continue;
+        if (exitLoop) {
             code_.SetPosition(start);
             SkipCompound();
             EvalCondition(rec, true);
@@ -204,13 +252,18 @@ void TKeySrc::RunFor(TInitDatas& rec)
         for (std::int64_t i = first;; up ? ++i : --i) {
             WriteNumVar(var, rec, i);
             code_.SetPosition(body);
+            bool exitLoop = false;
             try {
-                RunCompound(rec);
-                if (ReadNumVar(var, rec) != i) throw EGrammer("ループ変数をFOR文内で変更しては行けません");
+                RunBlock(rec);
+                if (leave_ == TLeave::None && ReadNumVar(var, rec) != i)
+                    throw EGrammer("ループ変数をFOR文内で変更しては行けません");
+                exitLoop = TakeLoopLeave();
             } catch (const EContinue&) {
             } catch (const EExitLoop&) {
-                break;
+                exitLoop = true;
             }
+            if (leave_ != TLeave::None) return;
+            if (exitLoop) break;
             // Ends after the pass for the last value, also when that value is
             // the largest or smallest number.
             if (i == last) break;
@@ -248,7 +301,8 @@ void TKeySrc::RunCaseArms(TInitDatas& rec, LabelHits labelHits)
         if (hasElse && labels > 1) throw EGrammer("ELSEが不正な箇所にあります");
         if ((hit || hasElse) && !matched) {
             matched = true;
-            RunCompound(rec);
+            RunBlock(rec);
+            if (leave_ != TLeave::None) return;
         } else {
             SkipCompound();
         }
@@ -298,29 +352,41 @@ namespace {
 // What ended a TRY or EXCEPT block and is raised again after FINALLY.
 enum class TTryNote { None, Raised, Exit, Leave, Return };
 
+}  // namespace
+
+// A TRY or EXCEPT block, noting what ended it. ExitLoop and Continue pass
+// through (FINALLY does not run for them): then the note is None and a leave
+// is still pending.
 template <class TRun>
-TTryNote RunNoting(TRun run)
+int TKeySrc::RunNoting(TRun run)
 {
     try {
         run();
     } catch (const EUserRaise&) {
-        return TTryNote::Raised;
+        return static_cast<int>(TTryNote::Raised);
     } catch (const EExitVTL&) {
-        return TTryNote::Exit;
+        return static_cast<int>(TTryNote::Exit);
     } catch (const EExitProc&) {
-        return TTryNote::Leave;
+        return static_cast<int>(TTryNote::Leave);
     } catch (const ERetFunc&) {
-        return TTryNote::Return;
+        return static_cast<int>(TTryNote::Return);
     }
-    return TTryNote::None;
+    if (leave_ == TLeave::Proc) {
+        Leave(TLeave::None);
+        return static_cast<int>(TTryNote::Leave);
+    }
+    if (leave_ == TLeave::RetFunc) {
+        Leave(TLeave::None);
+        return static_cast<int>(TTryNote::Return);
+    }
+    return static_cast<int>(TTryNote::None);
 }
-
-}  // namespace
 
 void TKeySrc::RunTry(TInitDatas& rec)
 {
     const std::size_t tryBody = code_.Position();
-    TTryNote note = RunNoting([&] { RunCompound(rec); });
+    TTryNote note = static_cast<TTryNote>(RunNoting([&] { RunBlock(rec); }));
+    if (leave_ != TLeave::None) return;
     if (note != TTryNote::None) {
         code_.SetPosition(tryBody);
         SkipCompound();
@@ -330,7 +396,8 @@ void TKeySrc::RunTry(TInitDatas& rec)
     if (w == bc::bcExcept) {
         const std::size_t exceptBody = code_.Position();
         if (note == TTryNote::Raised) {
-            note = RunNoting([&] { RunCompound(rec); });
+            note = static_cast<TTryNote>(RunNoting([&] { RunBlock(rec); }));
+            if (leave_ != TLeave::None) return;
             if (note != TTryNote::None) {
                 code_.SetPosition(exceptBody);
                 SkipCompound();
@@ -343,7 +410,8 @@ void TKeySrc::RunTry(TInitDatas& rec)
             throw EGrammer("FINALLYが無い、又はTRY文が終了していない : " + Hex8(w));
     }
     if (w == bc::bcFinally) {
-        RunCompound(rec);
+        RunBlock(rec);
+        if (leave_ != TLeave::None) return;
         w = code_.Word(kStatementEnd);
     }
     if (w != bc::bcEndTry) throw EGrammer("TRY文が終了していない : " + Hex8(w));
@@ -351,9 +419,42 @@ void TKeySrc::RunTry(TInitDatas& rec)
     case TTryNote::None: return;
     case TTryNote::Raised: throw EUserRaise();
     case TTryNote::Exit: throw EExitVTL();
-    case TTryNote::Return: throw ERetFunc();
-    case TTryNote::Leave: throw EExitProc("#SUB,#KEY,#FUNCを抜ける");
+    case TTryNote::Return: Leave(TLeave::RetFunc); return;
+    case TTryNote::Leave: Leave(TLeave::Proc, "#SUB,#KEY,#FUNCを抜ける"); return;
     }
+}
+
+static_assert(ProcId("Break") <= bc::bcReturnBool && ProcId("ExitLoop") <= bc::bcReturnBool &&
+                  ProcId("Continue") <= bc::bcReturnBool && ProcId("ExitProc") <= bc::bcReturnBool &&
+                  ProcId("Return") <= bc::bcReturnBool && bc::bcReturnInt <= bc::bcReturnBool &&
+                  bc::bcReturnStr <= bc::bcReturnBool,
+              "RunStatement looks for the control words below bcReturnBool");
+
+bool TKeySrc::RunControlStatement(std::int32_t code, TInitDatas& rec)
+{
+    switch (code) {
+    case ProcId("Break"): Leave(TLeave::Sentence); return true;
+    case ProcId("ExitLoop"): Leave(TLeave::Loop); return true;
+    case ProcId("Continue"): Leave(TLeave::Continue); return true;
+    case ProcId("ExitProc"): Leave(TLeave::Proc); return true;
+    case ProcId("Return"):
+        rec.Result = ReadNum(rec);
+        Leave(TLeave::Proc, "#_RESULTにセット後、#SUB又は#KEYを抜ける");
+        return true;
+    case bc::bcReturnInt:
+        rec.FuncNumResult = ReadNum(rec);
+        Leave(TLeave::RetFunc);
+        return true;
+    case bc::bcReturnStr:
+        rec.FuncStrResult = ReadStr(rec);
+        Leave(TLeave::RetFunc);
+        return true;
+    case bc::bcReturnBool:
+        rec.FuncBoolResult = ReadBool(rec);
+        Leave(TLeave::RetFunc);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace interpreter

@@ -145,6 +145,28 @@ TList& Ensure(std::unique_ptr<TList>& list)
     return *list;
 }
 
+// The same, taking an emptied list of an earlier call when there is one.
+template <class TList>
+TList& Ensure(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare)
+{
+    if (!list) {
+        if (spare.empty()) return Ensure(list);
+        list = std::move(spare.back());
+        spare.pop_back();
+    }
+    return *list;
+}
+
+// Keeps an argument list (emptied, its memory kept) for the next call.
+template <class TList>
+void Keep(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare)
+{
+    constexpr std::size_t kMaxSpare = 32;
+    if (!list || spare.size() >= kMaxSpare || list->capacity() > 64) return;
+    list->clear();
+    spare.push_back(std::move(list));
+}
+
 }  // namespace
 
 TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec)
@@ -152,16 +174,26 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     TFrameLists a;
     for (std::size_t i = 0; i < routine.Signature.size(); ++i) {
         switch (char letter = routine.Signature[i]) {
-        case 'N': Ensure(a.ArgNums).push_back(TUserNum{{}, -1, 0, ReadNum(rec)}); break;
-        case 'V': {
-            TVarRef ref = ReadNumRef(rec);
-            Ensure(a.VarArgNums).push_back(TUserNum{{}, ref.code, ref.index, ReadNumVar(ref, rec)});
+        case 'N': {
+            TUserNumList& list = Ensure(a.ArgNums, spareNums_);
+            const std::int64_t v = ReadNum(rec);
+            list.emplace_back().Value = v;
             break;
         }
-        case 'S': Ensure(a.ArgStrs).push_back(TUserStr{{}, ReadStr(rec), -1, 0}); break;
+        case 'V': {
+            TVarRef ref = ReadNumRef(rec);
+            TUserNumList& list = Ensure(a.VarArgNums, spareNums_);
+            const std::int64_t v = ReadNumVar(ref, rec);
+            TUserNum& n = list.emplace_back();
+            n.RefKind = ref.code;
+            n.RefIndex = ref.index;
+            n.Value = v;
+            break;
+        }
+        case 'S': Ensure(a.ArgStrs, spareStrs_).push_back(TUserStr{{}, ReadStr(rec), -1, 0}); break;
         case 'T': {
             TVarRef ref = ReadStrRef(rec);
-            Ensure(a.VarArgStrs).push_back(TUserStr{{}, ReadStrVar(ref, rec), ref.code, ref.index});
+            Ensure(a.VarArgStrs, spareStrs_).push_back(TUserStr{{}, ReadStrVar(ref, rec), ref.code, ref.index});
             break;
         }
         case 'R': {
@@ -203,12 +235,12 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     return a;
 }
 
-void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { std::swap(rec.Frame, args); }
+void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { rec.Frame.Swap(args); }
 
 void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
 {
     // args takes back the callee's lists; they are freed with it.
-    std::swap(rec.Frame, args);
+    rec.Frame.Swap(args);
     if (args.VarArgNums)
         for (const TUserNum& v : *args.VarArgNums) WriteNumVar(TVarRef{v.RefKind, v.RefIndex}, rec, v.Value);
     if (args.VarArgStrs)
@@ -219,6 +251,14 @@ void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
         for (const auto& a : *args.VarArgNumArrays) GetNumArray(a->RefKind, rec).Items = a->Items;
     if (args.VarArgStrArrays)
         for (const auto& a : *args.VarArgStrArrays) GetStrArray(a->RefKind, rec).Items = a->Items;
+}
+
+void TKeySrc::KeepArgumentLists(TFrameLists& args)
+{
+    Keep(args.ArgNums, spareNums_);
+    Keep(args.VarArgNums, spareNums_);
+    Keep(args.ArgStrs, spareStrs_);
+    Keep(args.VarArgStrs, spareStrs_);
 }
 
 namespace {

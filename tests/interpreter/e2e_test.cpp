@@ -141,6 +141,68 @@ TEST_F(EndToEnd, ErrorsAreReportedAndTheNextRunStartsAfresh)
               "[Velkano] ユーザー例外\\nmine\\nerr value=-3\r\n");
 }
 
+// Break, ExitLoop, Continue, ExitProc and Return leaving blocks, loops,
+// TRY and routines, also across a routine's end into its caller.
+TEST_F(EndToEnd, LeavesCrossBlocksLoopsTryAndRoutines)
+{
+    COMPILE_OR_SKIP(
+        "#GLOBALVAR #s = 0, #k = 0, #r = 0, #fin = 0, #n = 0, #v = 7, $t = '', $u = '';\r\n"
+        "#FUNC BOOL HasProduct(#n, #p) { VAR #i, #j;\r\n"
+        "  FOR #i = 1 TO #n DO { #j = 0; WHILE (#j < 10) DO { #j = #j + 1; IF (#i * #j == #p) { Return(#j > 0); }; }; };\r\n"
+        "  Return(#n < 0); }\r\n"
+        "#FUNC INT Stop(#x) { IF (#x == 3) { ExitLoop(); }; Return(#x); }\r\n"
+        "#SUB Skip() { Continue(); ShowMessage('no skip', 'out', 0); }\r\n"
+        "#FUNC INT FirstOver(#lim) { VAR #i;\r\n"
+        "  FOR #i = 1 TO 100 DO { TRY { IF (#i * #i > #lim) { Return(#i); }; } FINALLY { #fin = #fin + 1; }; };\r\n"
+        "  Return(0); }\r\n"
+        "#SUB Guarded() { TRY { ExitProc(); ShowMessage('no try', 'out', 0); }"
+        " FINALLY { ShowMessage('finally', 'out', 0); }; ShowMessage('no guarded', 'out', 0); }\r\n"
+        "#FUNC INT Bail() { ExitProc(); Return(1); }\r\n"
+        "#SUB Outer() { #v = Bail(); ShowMessage('no outer', 'out', 0); }\r\n"
+        "#SUB Find() { VAR #i; FOR #i = 1 TO 10 DO { WHILE (#i > 0) DO { IF (#i == 4) { Return(#i * 10); }; ExitLoop(); }; }; }\r\n"
+        "#INIT { VAR #i;\r\n"
+        "  IF (HasProduct(7, 21) AND NOT HasProduct(3, 11)) { ShowMessage('bool func', 'out', 0); };\r\n"
+        "  WHILE (#k < 3) DO { #k = #k + 1; CASE #k OF { 2 : { Break(); ShowMessage('no', 'out', 0); }, ELSE : { } };"
+        " $t = $t + 'w'; };\r\n"
+        "  ShowMessage($t, 'out', 0);\r\n"
+        "  FOR #i = 1 TO 10 DO { #s = #s + Stop(#i); };\r\n"
+        "  IF (#s == 3 AND #i == 3) { ShowMessage('exit loop in func', 'out', 0); };\r\n"
+        "  REPEAT { #r = #r + 1; IF (#r < 3) { Skip(); }; $u = $u + 'r'; } UNTIL (#r >= 3);\r\n"
+        "  ShowMessage($u, 'out', 0);\r\n"
+        "  IF (FirstOver(50) == 8 AND #fin == 8) { ShowMessage('return in try', 'out', 0); };\r\n"
+        "  Guarded(); Outer();\r\n"
+        "  IF (#v == 7) { ShowMessage('exit proc in func', 'out', 0); };\r\n"
+        "  Find();\r\n"
+        "  IF (#_RESULT == 40) { ShowMessage('return in sub', 'out', 0); };\r\n"
+        "  FOR #i = 1 TO 3 DO { WHILE (#i > 0) DO { ExitLoop(); }; #n = #n + 1; };\r\n"
+        "  IF (#n == 3) { ShowMessage('inner loop only', 'out', 0); };\r\n"
+        "}\r\n");
+    EXPECT_EQ(Run("--init"),
+              "[out] bool func\r\n[out] www\r\n[out] exit loop in func\r\n[out] r\r\n[out] return in try\r\n"
+              "[out] finally\r\n[out] exit proc in func\r\n[out] return in sub\r\n[out] inner loop only\r\n");
+}
+
+// String assignments whose expressions call functions that build strings
+// themselves, and targets read in their own expressions.
+TEST_F(EndToEnd, StringsBuiltInsideStringsKeepEveryPart)
+{
+    COMPILE_OR_SKIP(
+        "#GLOBALVAR $s = '', $t = '', $u = '', $a[2] = ['first element', 'second element'];\r\n"
+        "#FUNC STR Wrap($x) { VAR $y; $y = '<' + $x + '>'; $t = $t + $y; AddStr($u, $y, $y); Return($y + $y); }\r\n"
+        "#INIT {\r\n"
+        "  $s = 'a' + Wrap('b' + Wrap('c')) + 'd';\r\n"
+        "  $s = $s + $s;\r\n"
+        "  ShowMessage($s, 'out', 0); ShowMessage($t, 'out', 0);\r\n"
+        "  AddStr($u, $u, '-', $u);\r\n"
+        "  ShowMessage($u, 'out', 0);\r\n"
+        "  $a[2] = $a[1] + ' and ' + $a[2]; $a[1] = $a[2];\r\n"
+        "  ShowMessage($a[1], 'out', 0);\r\n"
+        "}\r\n");
+    const std::string b = "<b<c><c>>";
+    EXPECT_EQ(Run("--init"), "[out] a" + b + b + "da" + b + b + "d\r\n[out] <c>" + b + "\r\n[out] " + b + b + "-" + b + b +
+                                 "\r\n[out] first element and second element\r\n");
+}
+
 TEST_F(EndToEnd, PreKeyChoosesTheKeySet)
 {
     COMPILE_OR_SKIP(

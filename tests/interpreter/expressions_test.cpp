@@ -52,6 +52,13 @@ TEST_F(Expressions, ArithmeticHasTwoLevelsEachLeftToRight)
         {"max * 2 wraps", Expr({Num(INT64_MAX), Op('*'), Num(2)}), -2},
         {"min / -1 does not trap", Expr({Num(INT64_MIN), Op('/'), Num(-1)}), INT64_MIN},
         {"min mod -1 does not trap", Expr({Num(INT64_MIN), Op('%'), Num(-1)}), 0},
+        // Either side of the 32-bit range divides the same.
+        {"2^32 / 3", Expr({Num(4294967296), Op('/'), Num(3)}), 1431655765},
+        {"-2^31 / -1 leaves 32 bits", Expr({Num(INT32_MIN), Op('/'), Num(-1)}), 2147483648},
+        {"-2^31 / 2", Expr({Num(INT32_MIN), Op('/'), Num(2)}), -1073741824},
+        {"(-2^31 - 1) mod 10", Expr({Num(-2147483649), Op('%'), Num(10)}), -9},
+        {"7 mod 2^33", Expr({Num(7), Op('%'), Num(8589934592)}), 7},
+        {"-2^31 mod 2^31 - 1", Expr({Num(INT32_MIN), Op('%'), Num(INT32_MAX)}), -1},
         {"(#r)", Expr({GN(0)}), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Value(c.expr), c.value) << c.what;
