@@ -142,34 +142,34 @@ public:
     template <class Table>
     TNameLookup(const Table& table, TTokenKind kind)
         : table_(&table), kind_(kind),
-          indexOf_([](const void* t, std::string_view n) { return static_cast<const Table*>(t)->IndexOf(n); })
+          indexOf_([](const void* t, const TNameKey& k) { return static_cast<const Table*>(t)->IndexOf(k); })
     {
     }
-    bool Holds(std::string_view name) const { return indexOf_(table_, name) >= 0; }
+    bool Holds(const TNameKey& key) const { return indexOf_(table_, key) >= 0; }
     TTokenKind Kind() const { return kind_; }
 
 private:
     const void* table_;
     TTokenKind kind_;
-    int (*indexOf_)(const void*, std::string_view);
+    int (*indexOf_)(const void*, const TNameKey&);
 };
 
-TTokenKind FirstHolder(std::string_view name, std::span<const TNameLookup> order, TTokenKind otherwise)
+TTokenKind FirstHolder(const TNameKey& key, std::span<const TNameLookup> order, TTokenKind otherwise)
 {
     for (const TNameLookup& l : order)
-        if (l.Holds(name)) return l.Kind();
+        if (l.Holds(key)) return l.Kind();
     return otherwise;
 }
 
 // System names hide arguments, arguments hide locals and globals; in
 // declarations globals are tried before locals.
-TTokenKind ClassifyScoped(std::string_view name, std::span<const TNameLookup> systemAndArgs,
+TTokenKind ClassifyScoped(const TNameKey& key, std::span<const TNameLookup> systemAndArgs,
                           std::span<const TNameLookup> locals, std::span<const TNameLookup> globals,
                           bool globalsFirst, TTokenKind newKind)
 {
-    TTokenKind k = FirstHolder(name, systemAndArgs, tiError);
-    if (k == tiError) k = FirstHolder(name, globalsFirst ? globals : locals, tiError);
-    if (k == tiError) k = FirstHolder(name, globalsFirst ? locals : globals, newKind);
+    TTokenKind k = FirstHolder(key, systemAndArgs, tiError);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? globals : locals, tiError);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? locals : globals, newKind);
     return k;
 }
 
@@ -188,28 +188,15 @@ std::optional<TBuiltinKind> BuiltinKindOf(TTokenKind kind)
     }
 }
 
-// The upper-cased name in the caller's buffer when it fits (names and
-// keywords nearly always do), so that classifying a token allocates nothing.
-class TUpperToken {
-public:
-    explicit TUpperToken(std::string_view token)
-    {
-        if (token.size() > sizeof buffer_) {
-            long_ = UpperName(token);
-            view_ = long_;
-            return;
-        }
-        TUpperBytes bytes(token);
-        for (std::size_t i = 0; i < token.size(); ++i) buffer_[i] = static_cast<char>(bytes.At(i));
-        view_ = std::string_view(buffer_, token.size());
-    }
-    std::string_view View() const { return view_; }
-
-private:
-    char buffer_[128];
-    std::string long_;
-    std::string_view view_;
-};
+// Only words of letters can be keywords, only words of = ! < > operators.
+bool MayBeKeyword(char first)
+{
+    return first >= 'A' && first <= 'Z';
+}
+bool MayBeOperator(char first)
+{
+    return first == '=' || first == '!' || first == '<' || first == '>';
+}
 
 [[noreturn]] void Unexpected(std::string_view message, const std::string& token, TTokenKind kind)
 {
@@ -302,7 +289,7 @@ void TRoutineScope::ClearLocals()
     localStrArrays.Clear();
 }
 
-TTokenKind TTokenAnalyzer::ClassifyNumName(std::string_view upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyNumName(const TNameKey& upper, bool globalsFirst) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
@@ -316,7 +303,7 @@ TTokenKind TTokenAnalyzer::ClassifyNumName(std::string_view upper, bool globalsF
     return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewNum);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyStrName(std::string_view upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyStrName(const TNameKey& upper, bool globalsFirst) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
@@ -330,7 +317,7 @@ TTokenKind TTokenAnalyzer::ClassifyStrName(std::string_view upper, bool globalsF
     return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewStr);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyOther(std::string_view upper) const
+TTokenKind TTokenAnalyzer::ClassifyOther(const TNameKey& upper) const
 {
     const TNameLookup order[] = {
         {builtins_.Routines(TBuiltinKind::SysProc), tiSysProc},
@@ -343,35 +330,37 @@ TTokenKind TTokenAnalyzer::ClassifyOther(std::string_view upper) const
 
 TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
 {
-    const TUpperToken upperToken(token);
-    const std::string_view upper = upperToken.View();
-    if (upper.empty()) return tiNewIdent;
-    if (upper.size() == 1) {
-        TTokenKind k = SingleCharKind(upper[0]);
+    if (token.empty()) return tiNewIdent;
+    if (token.size() == 1) {
+        TTokenKind k = SingleCharKind(token[0]);
         if (k != tiError) return k;
     }
-    TTokenKind k = KindOfWord(kOperators, upper, KindOfWord(kKeywords, upper, tiError));
+    const TNameKey key(token);
+    const std::string_view upper = key.Upper();
+    TTokenKind k = MayBeOperator(upper[0])  ? KindOfWord(kOperators, upper, tiError)
+                   : MayBeKeyword(upper[0]) ? KindOfWord(kKeywords, upper, tiError)
+                                            : tiError;
     if (k != tiError) return k;
-    if (upper[0] == '#') return ClassifyNumName(upper, false);
+    if (upper[0] == '#') return ClassifyNumName(key, false);
     if (IsNumberStart(upper[0]) && VtlNumber(upper)) return tiNumConst;
-    if (upper[0] == '$') return ClassifyStrName(upper, false);
+    if (upper[0] == '$') return ClassifyStrName(key, false);
     k = ConstantKind(upper);
-    return k != tiError ? k : ClassifyOther(upper);
+    return k != tiError ? k : ClassifyOther(key);
 }
 
 TTokenKind TTokenAnalyzer::ClassifyDecl(std::string_view token) const
 {
-    const TUpperToken upperToken(token);
-    const std::string_view upper = upperToken.View();
-    if (upper.empty()) return tiError;
-    if (upper.size() == 1) {
-        TTokenKind k = SingleCharDeclKind(upper[0]);
+    if (token.empty()) return tiError;
+    if (token.size() == 1) {
+        TTokenKind k = SingleCharDeclKind(token[0]);
         if (k != tiError) return k;
     }
+    const TNameKey key(token);
+    const std::string_view upper = key.Upper();
     TTokenKind k = KindOfWord(kOperators, upper, KindOfWord(kDeclWords, upper, tiError));
     if (k != tiError) return k;
-    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(upper, true);
-    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(upper, true);
+    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(key, true);
+    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(key, true);
     k = ConstantKind(upper);
     if (k != tiError) return k;
     return IsNumberStart(upper[0]) && VtlNumber(upper) ? tiNumConst : tiError;
@@ -398,7 +387,7 @@ TTokenKind TTokenAnalyzer::ClassifyDialogWord(std::string_view token) const
 {
     const TNameLookup order[] = {{builtins_.Routines(TBuiltinKind::DlgPart), tiDlgPart},
                                  {builtins_.Routines(TBuiltinKind::DlgItem), tiDlgItem}};
-    return FirstHolder(token, order, tiNewIdent);
+    return FirstHolder(TNameKey(token), order, tiNewIdent);
 }
 
 TToken TTokenAnalyzer::Accept(TSrcReader& reader, std::string_view message, TTokenKinds allowed, std::string token,

@@ -231,9 +231,9 @@ public:
     std::optional<std::string> SignatureOf(TTokenKind kind, std::string_view name) const;
 
 private:
-    TTokenKind ClassifyNumName(std::string_view upper, bool globalsFirst) const;
-    TTokenKind ClassifyStrName(std::string_view upper, bool globalsFirst) const;
-    TTokenKind ClassifyOther(std::string_view upper) const;
+    TTokenKind ClassifyNumName(const TNameKey& key, bool globalsFirst) const;
+    TTokenKind ClassifyStrName(const TNameKey& key, bool globalsFirst) const;
+    TTokenKind ClassifyOther(const TNameKey& key) const;
     TToken Accept(TSrcReader& reader, std::string_view message, TTokenKinds allowed, std::string token,
                   TTokenKind kind) const;
 

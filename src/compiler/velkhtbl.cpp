@@ -12,6 +12,25 @@ constexpr int kProbeStep = 4211;
 
 }  // namespace
 
+TNameKey::TNameKey(std::string_view name) : name_(name)
+{
+    if (name.size() > sizeof buffer_) {
+        long_ = UpperName(name);
+        upper_ = long_;
+        return;
+    }
+    TUpperBytes bytes(name);
+    for (std::size_t i = 0; i < name.size(); ++i) buffer_[i] = static_cast<char>(bytes.At(i));
+    upper_ = std::string_view(buffer_, name.size());
+}
+
+int TNameKey::Slot() const
+{
+    // Many names are looked up in none of the hash tables.
+    if (slot_ < 0) slot_ = RotationHash(upper_);
+    return slot_;
+}
+
 TVELKHash::TVELKHash() : slots_(kCapacity, -1)
 {
     names_.reserve(64);
@@ -20,16 +39,18 @@ TVELKHash::TVELKHash() : slots_(kCapacity, -1)
 int TVELKHash::HashSlot(std::string_view name)
 {
     static_assert(kCapacity == 0x4000, "the rotation hash gives 14-bit slots");
-    char upper[256];
-    if (name.size() > sizeof upper) return RotationHash(UpperName(name));
-    TUpperBytes bytes(name);
-    for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(bytes.At(i));
-    return RotationHash(std::string_view(upper, name.size()));
+    return TNameKey(name).Slot();
 }
 
 int TVELKHash::IndexOf(std::string_view name) const
 {
-    const int first = HashSlot(name);
+    return IndexOf(TNameKey(name));
+}
+
+int TVELKHash::IndexOf(const TNameKey& key) const
+{
+    const std::string_view name = key.Name();
+    const int first = key.Slot();
     int slot = first;
     do {
         int n = slots_[static_cast<std::size_t>(slot)];
