@@ -264,6 +264,7 @@ int main(int argc, char** argv)
     if (!reference.empty()) {
         std::printf("  the reference VELKC.exe      %9.1f ms (wall clock): its key-assign file is %s\n",
                     Median(referenceWall) * 1000, same ? "the same" : "DIFFERENT");
+        std::printf("  VELKC.exe / the reference    %9.2f\n", velkcMs / (Median(referenceWall) * 1000));
         if (!same) return 1;
     }
     std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);

@@ -351,10 +351,26 @@ std::string SystemMessage(DWORD code)
     return s.empty() ? "error " + std::to_string(code) : s;
 }
 
-// Counts the bytes and so checks the tables, touching no file.
+// Checks the tables, touching no file, and keeps the bytes while they stay
+// below a size worth holding, so that an ordinary key-assign file is made
+// once and written in one piece; a larger one is made again as it is written.
 class TCheckingSink : public TByteSink {
 public:
-    void Put(std::string_view) override {}
+    static constexpr std::size_t kMostHeld = 64u << 20;
+    std::string bytes;
+    bool whole = true;
+
+    TCheckingSink() { bytes.reserve(1u << 20); }
+    void Put(std::string_view b) override
+    {
+        if (!whole) return;
+        if (b.size() > kMostHeld - bytes.size()) {
+            whole = false;
+            std::string().swap(bytes);
+            return;
+        }
+        bytes.append(b);
+    }
 };
 
 }  // namespace
@@ -392,8 +408,8 @@ void TBinMaker::WriteKeyFile()
     // inconsistency never costs the user the previous key-assign file.
     const TProgramTables tables = Tables();
     if (opt_.ListMode || opt_.Verbose) WriteListing(tables, console_);
+    TCheckingSink check;
     try {
-        TCheckingSink check;
         WriteKeyFileBytes(tables, check);
     } catch (const EKeyFileContentError& e) {
         throw EKeyFileWriteError(e.what());
@@ -447,7 +463,10 @@ void TBinMaker::WriteKeyFile()
             }
         }
     } sink(*this, file);
-    WriteKeyFileBytes(tables, sink);
+    if (check.whole)
+        sink.Put(check.bytes);
+    else
+        WriteKeyFileBytes(tables, sink);
     if (!CloseOutput(file) && sink.ok) {
         sink.ok = false;
         sink.error = GetLastError();
