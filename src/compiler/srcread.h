@@ -53,7 +53,7 @@ public:
 
 private:
     TSrcReader() = default;
-    void Load(const std::string& bytes);
+    void Load(std::string bytes);
 
     // Reads one character: c is its first byte (-1 at the end), n the byte
     // after it (-1 past the end). A lead byte consumes its trail as well.
@@ -62,6 +62,7 @@ private:
     // Skips blanks and comments; returns false at the end of the text.
     bool SkipToToken(int& c, int& n);
     void TakeWhile(std::string& token, const bool* accept);
+    void SkipWhile(const bool* accept);
     [[noreturn]] void IllegalCharacter(int c, int n) const;
 
     std::string fileName_;

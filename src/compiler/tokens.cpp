@@ -406,9 +406,12 @@ TToken TTokenAnalyzer::Accept(TSrcReader& reader, std::string_view message, TTok
 
 TToken TTokenAnalyzer::Expect(TSrcReader& reader, std::string_view message, TTokenKinds allowed) const
 {
-    std::string token = NextOrFail(reader.NextToken(), message);
-    TTokenKind kind = Classify(token);
-    return Accept(reader, message, allowed, std::move(token), kind);
+    // The token is made in place and leaves as it is when allowed.
+    TToken t{reader.NextToken(), tiError};
+    if (t.text.empty()) throw ESrcReaderError(std::string(message));
+    t.kind = Classify(t.text);
+    if (!allowed.Has(t.kind)) t = Accept(reader, message, allowed, std::move(t.text), t.kind);
+    return t;
 }
 
 TToken TTokenAnalyzer::ExpectDecl(TSrcReader& reader, std::string_view message, TTokenKinds allowed) const
