@@ -207,6 +207,28 @@ void TSrcReader::TakeWhile(std::string& token, const bool* accept)
     token.append(text_, start, pos_ - start);
 }
 
+std::optional<std::string> TSrcReader::WholeStringConstant()
+{
+    // The opening quote has been read. The bytes are walked as Read walks
+    // them, a lead byte with its trail.
+    const std::size_t open = pos_ - 1, size = text_.size();
+    int columns = 0;
+    for (std::size_t i = pos_; i < size;) {
+        const unsigned char b = static_cast<unsigned char>(text_[i]);
+        if (b < 0x20) return std::nullopt;
+        if (b == '\'') {
+            if (i + 1 < size && text_[i + 1] == '\'') return std::nullopt;
+            pos_ = i + 1;
+            column_ += columns + 1;
+            return text_.substr(open, pos_ - open);
+        }
+        const std::size_t step = lead_[b] ? 2 : 1;
+        i = std::min(i + step, size);
+        columns += static_cast<int>(step);
+    }
+    return std::nullopt;
+}
+
 void TSrcReader::IllegalCharacter(int c, int n) const
 {
     std::string message = "不正な文字 : \"";
@@ -251,6 +273,7 @@ std::string TSrcReader::NextToken()
 
     switch (c) {
     case '\'': {
+        if (std::optional<std::string> whole = WholeStringConstant()) return std::move(*whole);
         std::string value = "'";
         for (;;) {
             Read(c, n);

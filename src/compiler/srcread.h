@@ -2,6 +2,7 @@
 // Splits one VTL source file into token strings for the compiler.
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ private:
     bool SkipToToken(int& c, int& n);
     void TakeWhile(std::string& token, const bool* accept);
     void SkipWhile(const bool* accept);
+    // A string constant without a doubled quote, taken whole from the text
+    // (the opening quote read); nullopt leaves the position where it was.
+    std::optional<std::string> WholeStringConstant();
     [[noreturn]] void IllegalCharacter(int c, int n) const;
 
     std::string fileName_;

@@ -31,7 +31,7 @@ int TNameKey::Slot() const
     return slot_;
 }
 
-TVELKHash::TVELKHash() : slots_(kCapacity, -1)
+TVELKHash::TVELKHash() : slots_(kCapacity, -1), taken_(kCapacity / 32, 0)
 {
     names_.reserve(64);
 }
@@ -51,6 +51,7 @@ int TVELKHash::IndexOf(const TNameKey& key) const
 {
     const std::string_view name = key.Name();
     const int first = key.Slot();
+    if (!(taken_[static_cast<std::size_t>(first) / 32] >> (first % 32) & 1)) return -1;
     int slot = first;
     do {
         int n = slots_[static_cast<std::size_t>(slot)];
@@ -74,6 +75,7 @@ int TVELKHash::Insert(std::string_view name)
         if (slot == first) throw EHashFull("Table full(2)");
     }
     slots_[static_cast<std::size_t>(slot)] = Count();
+    taken_[static_cast<std::size_t>(slot) / 32] |= std::uint32_t{1} << (slot % 32);
     names_.emplace_back(name);
     return Count() - 1;
 }

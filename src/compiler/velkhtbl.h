@@ -76,6 +76,9 @@ protected:
 private:
     std::vector<std::string> names_;
     std::vector<std::int32_t> slots_;
+    // One bit a slot, set when the slot is taken: most names are looked up
+    // in tables that do not hold them, and this answers in one small read.
+    std::vector<std::uint32_t> taken_;
 };
 
 template <class Payload>
