@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "script-format/binconst.h"
 
@@ -45,6 +46,15 @@ void TSenObject::EndCompound(std::size_t sizeField)
 {
     PatchWord(sizeField, static_cast<std::int32_t>(pos_ - sizeField - 4));
     WriteWord(bc::bcCompoundEnd);
+}
+
+void TSenObject::InsertWord(std::size_t at, std::int32_t word)
+{
+    const std::size_t end = pos_;
+    if (at > end) throw std::out_of_range("word inserted past the position");
+    WriteWord(word);
+    std::memmove(bytes_.data() + at + 4, bytes_.data() + at, end - at);
+    PatchWord(at, word);
 }
 
 void TSenObject::PatchWord(std::size_t at, std::int32_t word)

@@ -50,6 +50,9 @@ public:
     std::size_t BeginCompound();
     // Writes bcCompoundEnd and patches the size of what came after BeginCompound.
     void EndCompound(std::size_t sizeField);
+    // Puts a word in front of what was written from at up to the position,
+    // which moves on by the word.
+    void InsertWord(std::size_t at, std::int32_t word);
     // Overwrites a word already written, keeping the position.
     void PatchWord(std::size_t at, std::int32_t word);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "compiler/keyfile.h"
@@ -121,6 +122,34 @@ TEST(KeyFileContainer, CompoundSizeIsPatchedAfterTheStatements)
                            Word(0x00100012) + Word(0x00100012);
     EXPECT_EQ(std::string(s.Bytes()), expected);
     EXPECT_EQ(EmptyCompound(), Word(0x00100011) + Word(0) + Word(0x00100012));
+}
+
+TEST(KeyFileContainer, StreamEditsKeepWhatFollows)
+{
+    // A word put in front of operands moves them on, also across the
+    // stream's growth.
+    TSenObject s(0);
+    s.WriteWord(1);
+    s.WriteWord(2);
+    s.InsertWord(4, 9);
+    EXPECT_EQ(std::string(s.Bytes()), Word(1) + Word(9) + Word(2));
+    s.InsertWord(12, 7);
+    EXPECT_EQ(std::string(s.Bytes()), Word(1) + Word(9) + Word(2) + Word(7));
+    s.InsertWord(0, 5);
+    EXPECT_EQ(std::string(s.Bytes()), Word(5) + Word(1) + Word(9) + Word(2) + Word(7));
+    EXPECT_THROW(s.InsertWord(24, 0), std::out_of_range);
+
+    // Bytes a cleared stream never wrote again read as zeros when the
+    // position is moved past them.
+    s.Clear();
+    s.WriteWord(3);
+    s.SetPosition(12);
+    EXPECT_EQ(std::string(s.Bytes()), Word(3) + Word(0) + Word(0));
+    // Moving back keeps what is past the position for a later move forward.
+    s.SetPosition(4);
+    s.WriteWord(6);
+    s.SetPosition(12);
+    EXPECT_EQ(std::string(s.Bytes()), Word(3) + Word(6) + Word(0));
 }
 
 TEST(KeyFileContainer, SectionsInFileOrder)
