@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "compiler/kindsets.h"
 #include "compiler/listing.h"
@@ -353,24 +354,33 @@ std::string SystemMessage(DWORD code)
 
 // Checks the tables, touching no file, and keeps the bytes while they stay
 // below a size worth holding, so that an ordinary key-assign file is made
-// once and written in one piece; a larger one is made again as it is written.
+// once and written in a few large pieces; a larger one is made again as it
+// is written. Pieces of 1 MB, filled in turn, are never copied to grow.
 class TCheckingSink : public TByteSink {
 public:
     static constexpr std::size_t kMostHeld = 64u << 20;
-    std::string bytes;
+    static constexpr std::size_t kBlock = 1u << 20;
+    std::vector<std::string> blocks;
     bool whole = true;
 
-    TCheckingSink() { bytes.reserve(1u << 20); }
     void Put(std::string_view b) override
     {
         if (!whole) return;
-        if (b.size() > kMostHeld - bytes.size()) {
+        held_ += b.size();
+        if (held_ > kMostHeld) {
             whole = false;
-            std::string().swap(bytes);
+            std::vector<std::string>().swap(blocks);
             return;
         }
-        bytes.append(b);
+        if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < b.size()) {
+            blocks.emplace_back();
+            blocks.back().reserve(std::max(kBlock, b.size()));
+        }
+        blocks.back().append(b);
     }
+
+private:
+    std::size_t held_ = 0;
 };
 
 }  // namespace
@@ -464,7 +474,7 @@ void TBinMaker::WriteKeyFile()
         }
     } sink(*this, file);
     if (check.whole)
-        sink.Put(check.bytes);
+        for (const std::string& block : check.blocks) sink.Put(block);
     else
         WriteKeyFileBytes(tables, sink);
     if (!CloseOutput(file) && sink.ok) {
