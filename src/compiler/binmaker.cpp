@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "compiler/kindsets.h"
 #include "compiler/listing.h"
@@ -352,37 +351,6 @@ std::string SystemMessage(DWORD code)
     return s.empty() ? "error " + std::to_string(code) : s;
 }
 
-// Checks the tables, touching no file, and keeps the bytes while they stay
-// below a size worth holding, so that an ordinary key-assign file is made
-// once and written in a few large pieces; a larger one is made again as it
-// is written. Pieces of 1 MB, filled in turn, are never copied to grow.
-class TCheckingSink : public TByteSink {
-public:
-    static constexpr std::size_t kMostHeld = 64u << 20;
-    static constexpr std::size_t kBlock = 1u << 20;
-    std::vector<std::string> blocks;
-    bool whole = true;
-
-    void Put(std::string_view b) override
-    {
-        if (!whole) return;
-        held_ += b.size();
-        if (held_ > kMostHeld) {
-            whole = false;
-            std::vector<std::string>().swap(blocks);
-            return;
-        }
-        if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < b.size()) {
-            blocks.emplace_back();
-            blocks.back().reserve(std::max(kBlock, b.size()));
-        }
-        blocks.back().append(b);
-    }
-
-private:
-    std::size_t held_ = 0;
-};
-
 }  // namespace
 
 void* TBinMaker::CreateOutputFile(const std::string& path)
@@ -418,9 +386,8 @@ void TBinMaker::WriteKeyFile()
     // inconsistency never costs the user the previous key-assign file.
     const TProgramTables tables = Tables();
     if (opt_.ListMode || opt_.Verbose) WriteListing(tables, console_);
-    TCheckingSink check;
     try {
-        WriteKeyFileBytes(tables, check);
+        CheckKeyFileContent(tables);
     } catch (const EKeyFileContentError& e) {
         throw EKeyFileWriteError(e.what());
     }
@@ -473,10 +440,7 @@ void TBinMaker::WriteKeyFile()
             }
         }
     } sink(*this, file);
-    if (check.whole)
-        for (const std::string& block : check.blocks) sink.Put(block);
-    else
-        WriteKeyFileBytes(tables, sink);
+    WriteKeyFileBytes(tables, sink);
     if (!CloseOutput(file) && sink.ok) {
         sink.ok = false;
         sink.error = GetLastError();

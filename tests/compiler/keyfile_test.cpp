@@ -220,11 +220,17 @@ TEST(KeyFileContainer, BadArgumentLetterIsReported)
 {
     TTables t;
     t.AddRoutine(t.routines.subs, "Sub1", "NQ", EmptyCompound());
-    try {
-        SerializeKeyFile(t.Program());
-        FAIL() << "no error";
-    } catch (const EKeyFileContentError& e) {
-        EXPECT_STREQ(e.what(), "#SUB Sub1 の 2 番目の引数指定が不正 : Q");
+    // The check made before any file is touched finds it as writing does.
+    for (bool writing : {true, false}) {
+        try {
+            if (writing)
+                SerializeKeyFile(t.Program());
+            else
+                CheckKeyFileContent(t.Program());
+            ADD_FAILURE() << "no error, writing " << writing;
+        } catch (const EKeyFileContentError& e) {
+            EXPECT_STREQ(e.what(), "#SUB Sub1 の 2 番目の引数指定が不正 : Q");
+        }
     }
 }
 
