@@ -188,7 +188,7 @@ TToken TExprCompiler::StrExpr(TSenObject& out, TTokenKinds endings, std::string_
 std::int32_t TExprCompiler::OperandWord(const TToken& t) const
 {
     const TOperandKind& k = *OperandKindOf(t.kind);
-    int n = ctx_.analyzer.NumberOf(t.kind, t.text);
+    const int n = t.number >= 0 ? t.number : ctx_.analyzer.NumberOf(t.kind, t.text);
     if (n < 0) throw ESrcReaderError(k.lookupPrefix + t.text + " のIDが取得できません");
     if (k.scope == bc::scSystem) return n;
     return bc::OperandClass(k.isString, k.isArray, k.scope) << 16 | n;
@@ -402,7 +402,7 @@ void TExprCompiler::RoutineCall(TSenObject& out, const TToken& name)
     const TCallKind* call = nullptr;
     for (const TCallKind& c : kCallKinds)
         if (c.kind == name.kind) call = &c;
-    const int n = ctx_.analyzer.NumberOf(name.kind, name.text);
+    const int n = name.number >= 0 ? name.number : ctx_.analyzer.NumberOf(name.kind, name.text);
     if (n < 0) throw ESrcReaderError(call->lookupPrefix + name.text + " のIDが取得できません");
     out.WriteWord(call->word(n));
     ctx_.Expect("( がみつかりません", {tiLParen});

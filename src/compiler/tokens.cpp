@@ -136,28 +136,48 @@ TTokenKind ConstantKind(std::string_view upper)
     return tiError;
 }
 
-// A table or list that may hold a name, and the kind the name then has.
+// A table or list that may hold a name, the kind the name then has, and
+// the number the code gives it (as NumberOf): a builtin's identifier, a
+// scalar argument's or local's ordinal, or else its position.
 class TNameLookup {
 public:
     template <class Table>
-    TNameLookup(const Table& table, TTokenKind kind)
-        : table_(&table), kind_(kind),
-          indexOf_([](const void* t, const TNameKey& k) { return static_cast<const Table*>(t)->IndexOf(k); })
+    TNameLookup(const Table& table, TTokenKind kind, bool builtin = false)
+        : table_(&table), kind_(kind), builtin_(builtin),
+          indexOf_([](const void* t, const TNameKey& k) { return static_cast<const Table*>(t)->IndexOf(k); }),
+          numberAt_([](const void* t, int i, bool builtin) {
+              const Table& table = *static_cast<const Table*>(t);
+              if constexpr (requires { table.PayloadAt(i)->value; }) {
+                  if (builtin) return static_cast<int>(table.PayloadAt(i)->value);
+              }
+              if constexpr (requires { table.OrdinalOf(std::string_view()); }) return table.PayloadAt(i).ordinal;
+              return i;
+          })
     {
     }
-    bool Holds(const TNameKey& key) const { return indexOf_(table_, key) >= 0; }
+    // The name's number, or -1 when the table does not hold it.
+    int NumberOf(const TNameKey& key) const
+    {
+        const int i = indexOf_(table_, key);
+        return i < 0 ? -1 : numberAt_(table_, i, builtin_);
+    }
     TTokenKind Kind() const { return kind_; }
 
 private:
     const void* table_;
     TTokenKind kind_;
+    bool builtin_;
     int (*indexOf_)(const void*, const TNameKey&);
+    int (*numberAt_)(const void*, int, bool);
 };
 
-TTokenKind FirstHolder(const TNameKey& key, std::span<const TNameLookup> order, TTokenKind otherwise)
+TTokenKind FirstHolder(const TNameKey& key, std::span<const TNameLookup> order, TTokenKind otherwise, int& number)
 {
-    for (const TNameLookup& l : order)
-        if (l.Holds(key)) return l.Kind();
+    for (const TNameLookup& l : order) {
+        number = l.NumberOf(key);
+        if (number >= 0) return l.Kind();
+    }
+    number = -1;
     return otherwise;
 }
 
@@ -165,11 +185,11 @@ TTokenKind FirstHolder(const TNameKey& key, std::span<const TNameLookup> order, 
 // declarations globals are tried before locals.
 TTokenKind ClassifyScoped(const TNameKey& key, std::span<const TNameLookup> systemAndArgs,
                           std::span<const TNameLookup> locals, std::span<const TNameLookup> globals,
-                          bool globalsFirst, TTokenKind newKind)
+                          bool globalsFirst, TTokenKind newKind, int& number)
 {
-    TTokenKind k = FirstHolder(key, systemAndArgs, tiError);
-    if (k == tiError) k = FirstHolder(key, globalsFirst ? globals : locals, tiError);
-    if (k == tiError) k = FirstHolder(key, globalsFirst ? locals : globals, newKind);
+    TTokenKind k = FirstHolder(key, systemAndArgs, tiError, number);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? globals : locals, tiError, number);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? locals : globals, newKind, number);
     return k;
 }
 
@@ -289,47 +309,54 @@ void TRoutineScope::ClearLocals()
     localStrArrays.Clear();
 }
 
-TTokenKind TTokenAnalyzer::ClassifyNumName(const TNameKey& upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyNumName(const TNameKey& upper, bool globalsFirst, int& number) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
-        {builtins_.Variables(TBuiltinKind::SysNum), tiSysNum},
-        {builtins_.Variables(TBuiltinKind::SysNumArray), tiSysNumArray},
+        {builtins_.Variables(TBuiltinKind::SysNum), tiSysNum, true},
+        {builtins_.Variables(TBuiltinKind::SysNumArray), tiSysNumArray, true},
         {s.valArgNums, tiValArgNum}, {s.valArgNumArrays, tiValArgNumArray},
         {s.varArgNums, tiVarArgNum}, {s.varArgNumArrays, tiVarArgNumArray},
     };
     const TNameLookup locals[] = {{s.localNums, tiLocalNum}, {s.localNumArrays, tiLocalNumArray}};
     const TNameLookup globalNames[] = {{globals.nums, tiGlobalNum}, {globals.numArrays, tiGlobalNumArray}};
-    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewNum);
+    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewNum, number);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyStrName(const TNameKey& upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyStrName(const TNameKey& upper, bool globalsFirst, int& number) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
-        {builtins_.Variables(TBuiltinKind::SysStr), tiSysStr},
-        {builtins_.Variables(TBuiltinKind::SysStrArray), tiSysStrArray},
+        {builtins_.Variables(TBuiltinKind::SysStr), tiSysStr, true},
+        {builtins_.Variables(TBuiltinKind::SysStrArray), tiSysStrArray, true},
         {s.valArgStrs, tiValArgStr}, {s.valArgStrArrays, tiValArgStrArray},
         {s.varArgStrs, tiVarArgStr}, {s.varArgStrArrays, tiVarArgStrArray},
     };
     const TNameLookup locals[] = {{s.localStrs, tiLocalStr}, {s.localStrArrays, tiLocalStrArray}};
     const TNameLookup globalNames[] = {{globals.strs, tiGlobalStr}, {globals.strArrays, tiGlobalStrArray}};
-    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewStr);
+    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewStr, number);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyOther(const TNameKey& upper) const
+TTokenKind TTokenAnalyzer::ClassifyOther(const TNameKey& upper, int& number) const
 {
     const TNameLookup order[] = {
-        {builtins_.Routines(TBuiltinKind::SysProc), tiSysProc},
-        {builtins_.Routines(TBuiltinKind::CondFunc), tiCondFunc},
+        {builtins_.Routines(TBuiltinKind::SysProc), tiSysProc, true},
+        {builtins_.Routines(TBuiltinKind::CondFunc), tiCondFunc, true},
         {routines.subs, tiSub}, {routines.intFuncs, tiIntFunc}, {routines.strFuncs, tiStrFunc},
         {routines.boolFuncs, tiBoolFunc}, {routines.dialogs, tiDialog},
     };
-    return FirstHolder(upper, order, tiNewIdent);
+    return FirstHolder(upper, order, tiNewIdent, number);
 }
 
 TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
 {
+    int number;
+    return Classify(token, number);
+}
+
+TTokenKind TTokenAnalyzer::Classify(std::string_view token, int& number) const
+{
+    number = -1;
     if (token.empty()) return tiNewIdent;
     if (token.size() == 1) {
         TTokenKind k = SingleCharKind(token[0]);
@@ -341,11 +368,11 @@ TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
                    : MayBeKeyword(upper[0]) ? KindOfWord(kKeywords, upper, tiError)
                                             : tiError;
     if (k != tiError) return k;
-    if (upper[0] == '#') return ClassifyNumName(key, false);
+    if (upper[0] == '#') return ClassifyNumName(key, false, number);
     if (IsNumberStart(upper[0]) && VtlNumber(upper)) return tiNumConst;
-    if (upper[0] == '$') return ClassifyStrName(key, false);
+    if (upper[0] == '$') return ClassifyStrName(key, false, number);
     k = ConstantKind(upper);
-    return k != tiError ? k : ClassifyOther(key);
+    return k != tiError ? k : ClassifyOther(key, number);
 }
 
 TTokenKind TTokenAnalyzer::ClassifyDecl(std::string_view token) const
@@ -359,8 +386,9 @@ TTokenKind TTokenAnalyzer::ClassifyDecl(std::string_view token) const
     const std::string_view upper = key.Upper();
     TTokenKind k = KindOfWord(kOperators, upper, KindOfWord(kDeclWords, upper, tiError));
     if (k != tiError) return k;
-    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(key, true);
-    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(key, true);
+    int number;
+    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(key, true, number);
+    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(key, true, number);
     k = ConstantKind(upper);
     if (k != tiError) return k;
     return IsNumberStart(upper[0]) && VtlNumber(upper) ? tiNumConst : tiError;
@@ -387,7 +415,8 @@ TTokenKind TTokenAnalyzer::ClassifyDialogWord(std::string_view token) const
 {
     const TNameLookup order[] = {{builtins_.Routines(TBuiltinKind::DlgPart), tiDlgPart},
                                  {builtins_.Routines(TBuiltinKind::DlgItem), tiDlgItem}};
-    return FirstHolder(TNameKey(token), order, tiNewIdent);
+    int number;
+    return FirstHolder(TNameKey(token), order, tiNewIdent, number);
 }
 
 TToken TTokenAnalyzer::Accept(TSrcReader& reader, std::string_view message, TTokenKinds allowed, std::string token,
@@ -409,7 +438,7 @@ TToken TTokenAnalyzer::Expect(TSrcReader& reader, std::string_view message, TTok
     // The token is made in place and leaves as it is when allowed.
     TToken t{reader.NextToken(), tiError};
     if (t.text.empty()) throw ESrcReaderError(std::string(message));
-    t.kind = Classify(t.text);
+    t.kind = Classify(t.text, t.number);
     if (!allowed.Has(t.kind)) t = Accept(reader, message, allowed, std::move(t.text), t.kind);
     return t;
 }
