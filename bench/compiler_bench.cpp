@@ -7,7 +7,8 @@
 // subtracted; and the compiler's processor time in this process beside
 // luac's.
 // With --profile, the compilations in this process are sampled and the
-// counts of instruction addresses written to FILE (see sampler.h).
+// counts of instruction addresses written to FILE (see sampler.h), and the
+// address range of each loaded module to FILE.modules.
 // With --reference, another build of VELKC.exe (an older one) compiles the
 // same program in turn with this one: its time is shown beside, and its
 // key-assign file must be the same byte for byte.
@@ -85,6 +86,26 @@ std::size_t PeakWorkingSet()
     c.cb = sizeof c;
     GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c);
     return c.PeakWorkingSetSize;
+}
+
+// The address range of every module, beside the profile, so that samples
+// outside the program can be told apart by library.
+bool WriteModules(const std::string& file)
+{
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &needed)) return false;
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 512; ++i) {
+        MODULEINFO info{};
+        char name[MAX_PATH] = "";
+        GetModuleInformation(GetCurrentProcess(), modules[i], &info, sizeof info);
+        GetModuleFileNameA(modules[i], name, sizeof name);
+        std::fprintf(f, "%08lx %08lx %s\n", static_cast<unsigned long>(reinterpret_cast<DWORD_PTR>(info.lpBaseOfDll)),
+                     static_cast<unsigned long>(info.SizeOfImage), name);
+    }
+    return std::fclose(f) == 0;
 }
 
 std::string OwnPath()
@@ -193,7 +214,8 @@ int main(int argc, char** argv)
         allocations = gAllocations.load() - allocationsBefore;
         rates.push_back(static_cast<double>(lines) / elapsed);
     }
-    if (sampler && !sampler->Stop(profile)) std::printf("cannot write %s\n", profile.c_str());
+    if (sampler && (!sampler->Stop(profile) || !WriteModules(profile + ".modules")))
+        std::printf("cannot write %s\n", profile.c_str());
     // The same compilation by VELKC.exe, and an empty program, each started
     // as a process and waited for.
     const std::string own = OwnPath();
@@ -242,6 +264,7 @@ int main(int argc, char** argv)
     if (!reference.empty()) {
         std::printf("  the reference VELKC.exe      %9.1f ms (wall clock): its key-assign file is %s\n",
                     Median(referenceWall) * 1000, same ? "the same" : "DIFFERENT");
+        std::printf("  VELKC.exe / the reference    %9.2f\n", velkcMs / (Median(referenceWall) * 1000));
         if (!same) return 1;
     }
     std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);

@@ -351,12 +351,6 @@ std::string SystemMessage(DWORD code)
     return s.empty() ? "error " + std::to_string(code) : s;
 }
 
-// Counts the bytes and so checks the tables, touching no file.
-class TCheckingSink : public TByteSink {
-public:
-    void Put(std::string_view) override {}
-};
-
 }  // namespace
 
 void* TBinMaker::CreateOutputFile(const std::string& path)
@@ -393,8 +387,7 @@ void TBinMaker::WriteKeyFile()
     const TProgramTables tables = Tables();
     if (opt_.ListMode || opt_.Verbose) WriteListing(tables, console_);
     try {
-        TCheckingSink check;
-        WriteKeyFileBytes(tables, check);
+        CheckKeyFileContent(tables);
     } catch (const EKeyFileContentError& e) {
         throw EKeyFileWriteError(e.what());
     }

@@ -100,18 +100,11 @@ int HexDigit(char c)
 // Puts a word in front of what was written from at on; the callers know
 // whether an expression needs its grouping word or a comparison its
 // function only after having written the operands.
-void InsertWord(TSenObject& out, std::size_t at, std::int32_t word)
-{
-    const std::string tail(out.Bytes().substr(at));
-    out.SetPosition(at);
-    out.WriteWord(word);
-    out.Write(tail.data(), tail.size());
-}
 
 void CloseGroup(TSenObject& out, std::size_t start, bool grouped)
 {
     if (!grouped) return;
-    InsertWord(out, start, bc::bcExprBegin);
+    out.InsertWord(start, bc::bcExprBegin);
     out.WriteWord(bc::bcExprEnd);
 }
 
@@ -126,13 +119,25 @@ std::int64_t NumberConstantValue(const std::string& token)
 
 std::string StringConstantValue(const TToken& t)
 {
+    return std::string(StringConstantView(t));
+}
+
+std::string_view StringConstantView(const TToken& t)
+{
     const std::string& s = t.text;
-    if (t.kind == tiStrConst) return s.substr(1, s.size() - 2);
+    if (t.kind == tiStrConst) return std::string_view(s).substr(1, s.size() - 2);
+    static const struct TAllBytes {
+        char bytes[256];
+        TAllBytes()
+        {
+            for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+        }
+    } all;
     switch (AsciiUpper(s[1])) {
     case 'N': return "\n";
     case 'R': return "\r";
     case 'T': return "\t";
-    default: return std::string(1, static_cast<char>(HexDigit(s[1]) * 16 + HexDigit(s[2])));
+    default: return std::string_view(&all.bytes[HexDigit(s[1]) * 16 + HexDigit(s[2])], 1);
     }
 }
 
@@ -183,7 +188,7 @@ TToken TExprCompiler::StrExpr(TSenObject& out, TTokenKinds endings, std::string_
 std::int32_t TExprCompiler::OperandWord(const TToken& t) const
 {
     const TOperandKind& k = *OperandKindOf(t.kind);
-    int n = ctx_.analyzer.NumberOf(t.kind, t.text);
+    const int n = t.number >= 0 ? t.number : ctx_.analyzer.NumberOf(t.kind, t.text);
     if (n < 0) throw ESrcReaderError(k.lookupPrefix + t.text + " のIDが取得できません");
     if (k.scope == bc::scSystem) return n;
     return bc::OperandClass(k.isString, k.isArray, k.scope) << 16 | n;
@@ -216,7 +221,7 @@ void TExprCompiler::StrOperand(TSenObject& out, const TToken& t)
 {
     if (t.kind == tiStrConst || t.kind == tiSpecialChar) {
         out.WriteWord(bc::bcStrConst);
-        out.WritePaddedString(StringConstantValue(t));
+        out.WritePaddedString(StringConstantView(t));
         return;
     }
     if (t.kind == tiStrFunc) return RoutineCall(out, t);
@@ -397,7 +402,7 @@ void TExprCompiler::RoutineCall(TSenObject& out, const TToken& name)
     const TCallKind* call = nullptr;
     for (const TCallKind& c : kCallKinds)
         if (c.kind == name.kind) call = &c;
-    const int n = ctx_.analyzer.NumberOf(name.kind, name.text);
+    const int n = name.number >= 0 ? name.number : ctx_.analyzer.NumberOf(name.kind, name.text);
     if (n < 0) throw ESrcReaderError(call->lookupPrefix + name.text + " のIDが取得できません");
     out.WriteWord(call->word(n));
     ctx_.Expect("( がみつかりません", {tiLParen});
@@ -483,7 +488,7 @@ TTokenKind TExprCompiler::Comparison(TSenObject& out, bool isString)
     const std::string_view function = ComparisonFunction(symbol.kind, isString);
     const int id = ctx_.analyzer.NumberOf(tiCondFunc, function);
     if (id < 0) throw ESrcReaderError("判定式 " + std::string(function) + " のIDが取得できません");
-    InsertWord(out, start, id);
+    out.InsertWord(start, id);
     return side({tiRParen, tiAnd, tiOr}, "AND 又は OR 又は ) が必要です").kind;
 }
 
@@ -498,7 +503,8 @@ bool TExprCompiler::HoldsCondition()
 
     // Every parenthesis still open when a condition word is met holds a
     // condition too; remembering them keeps nested look-aheads linear.
-    std::vector<std::size_t> open{start.position};
+    std::vector<std::size_t>& open = lookAheadOpen_;
+    open.assign(1, start.position);
     bool condition = false;
     while (!open.empty()) {
         const TToken t = ctx_.Expect("判定式で使用できないものです", kLookAhead);

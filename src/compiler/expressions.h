@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "compiler/compilecontext.h"
 #include "script-format/senobject.h"
@@ -18,6 +19,8 @@ std::int64_t NumberConstantValue(const std::string& token);
 // The value of a string constant (without its quotes) or of a special
 // character (\n, \r, \t or a backslash and two hexadecimal digits).
 std::string StringConstantValue(const TToken& t);
+// The same without a copy: a view into the token, or of a static byte.
+std::string_view StringConstantView(const TToken& t);
 
 class TExprCompiler {
 public:
@@ -76,6 +79,8 @@ private:
     // Starts of parentheses already known to hold a condition, found by an
     // enclosing look-ahead; valid while one outermost condition is compiled.
     std::unordered_set<std::size_t> conditionGroups_;
+    // The parentheses open during a look-ahead (kept to spare an allocation each).
+    std::vector<std::size_t> lookAheadOpen_;
     int conditionNesting_ = 0;
 };
 

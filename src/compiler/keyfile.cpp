@@ -14,7 +14,9 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 
 class TKeyFileWriter {
 public:
-    TKeyFileWriter(const TProgramTables& tables, TByteSink& sink) : t_(tables), sink_(sink), buf_(kFlushSize + 4096) {}
+    // Without a sink the tables are only checked: code bodies and array
+    // elements, which make nearly all of the bytes, are skipped.
+    TKeyFileWriter(const TProgramTables& tables, TByteSink* sink) : t_(tables), sink_(sink), buf_(kFlushSize + 4096) {}
 
     void Write()
     {
@@ -39,7 +41,7 @@ public:
 private:
     void Flush()
     {
-        if (buf_.Position()) sink_.Put(buf_.Bytes());
+        if (sink_ && buf_.Position()) sink_->Put(buf_.Bytes());
         buf_.Clear();
     }
     void Room()
@@ -50,10 +52,11 @@ private:
     // of routines would cost a system call each.
     void Code(const TSenObject& code)
     {
+        if (!sink_) return;
         const std::string_view bytes = code.Bytes();
         if (bytes.size() > kFlushSize) {
             Flush();
-            sink_.Put(bytes);
+            sink_->Put(bytes);
             return;
         }
         buf_.Write(bytes.data(), bytes.size());
@@ -63,6 +66,7 @@ private:
     void ZeroElements(std::int64_t count)
     {
         static const char zeros[4096] = {};
+        if (!sink_) return;
         for (std::int64_t bytes = count * 8; bytes > 0; bytes -= static_cast<std::int64_t>(sizeof zeros)) {
             buf_.Write(zeros, static_cast<std::size_t>(std::min<std::int64_t>(bytes, sizeof zeros)));
             Room();
@@ -187,7 +191,7 @@ private:
     }
 
     const TProgramTables& t_;
-    TByteSink& sink_;
+    TByteSink* sink_;
     TSenObject buf_;
 };
 
@@ -201,7 +205,12 @@ public:
 
 void WriteKeyFileBytes(const TProgramTables& tables, TByteSink& sink)
 {
-    TKeyFileWriter(tables, sink).Write();
+    TKeyFileWriter(tables, &sink).Write();
+}
+
+void CheckKeyFileContent(const TProgramTables& tables)
+{
+    TKeyFileWriter(tables, nullptr).Write();
 }
 
 std::string SerializeKeyFile(const TProgramTables& tables)

@@ -40,6 +40,8 @@ public:
 // The whole file, header first. A file can be far larger than the source
 // (arrays of up to 268435456 elements), so it is never held whole.
 void WriteKeyFileBytes(const TProgramTables& tables, TByteSink& sink);
+// Throws what WriteKeyFileBytes would throw, without making the bytes.
+void CheckKeyFileContent(const TProgramTables& tables);
 // The same into memory.
 std::string SerializeKeyFile(const TProgramTables& tables);
 

@@ -63,7 +63,7 @@ TSrcReader::TSrcReader(const std::string& fileName) : fileName_(fileName)
     // with a truncated program.
     case TReadStatus::Failed: throw ESrcReaderError("ファイルが読み込めません : " + fileName);
     }
-    Load(bytes);
+    Load(std::move(bytes));
 }
 
 TSrcReader TSrcReader::FromBytes(const std::string& bytes, const std::string& fileName)
@@ -74,28 +74,50 @@ TSrcReader TSrcReader::FromBytes(const std::string& bytes, const std::string& fi
     return r;
 }
 
-void TSrcReader::Load(const std::string& bytes)
+void TSrcReader::Load(std::string bytes)
 {
     lead_ = SjisLeadByteTable().data();
     std::size_t end = bytes.find('\0');
     if (end == std::string::npos) end = bytes.size();
 
-    // Lines break at CR LF, lone LF and lone CR; each is joined again with CR LF.
-    text_.clear();
-    text_.reserve(end + end / 16 + 2);
+    // Lines break at CR LF, lone LF and lone CR; each is joined again with
+    // CR LF. A text whose every line ends in CR LF already is its own form.
     lineStarts_.clear();
-    std::size_t i = 0;
-    while (i < end) {
-        lineStarts_.push_back(text_.size());
+    lineStarts_.reserve(end / 24 + 1);
+    const char* const b = bytes.data();
+    bool crlfOnly = true;
+    for (std::size_t i = 0; i < end;) {
+        lineStarts_.push_back(i);
         std::size_t j = i;
-        while (j < end && bytes[j] != '\r' && bytes[j] != '\n') ++j;
-        text_.append(bytes, i, j - i);
-        text_ += "\r\n";
-        if (j < end && bytes[j] == '\r' && j + 1 < end && bytes[j + 1] == '\n')
-            j += 2;
-        else if (j < end)
-            ++j;
-        i = j;
+        while (j < end && b[j] != '\r' && b[j] != '\n') ++j;
+        if (j + 1 < end && b[j] == '\r' && b[j + 1] == '\n') {
+            i = j + 2;
+            continue;
+        }
+        crlfOnly = crlfOnly && j == end;  // only the last line may lack its break
+        i = j < end ? j + 1 : j;
+    }
+    if (crlfOnly) {
+        bytes.resize(end);
+        if (end > 0 && (end < 2 || b[end - 2] != '\r' || b[end - 1] != '\n')) bytes += "\r\n";
+        text_ = std::move(bytes);
+    } else {
+        text_.clear();
+        text_.reserve(end + end / 16 + 2);
+        lineStarts_.clear();
+        std::size_t i = 0;
+        while (i < end) {
+            lineStarts_.push_back(text_.size());
+            std::size_t j = i;
+            while (j < end && bytes[j] != '\r' && bytes[j] != '\n') ++j;
+            text_.append(bytes, i, j - i);
+            text_ += "\r\n";
+            if (j < end && bytes[j] == '\r' && j + 1 < end && bytes[j + 1] == '\n')
+                j += 2;
+            else if (j < end)
+                ++j;
+            i = j;
+        }
     }
     pos_ = 0;
     line_ = 1;
@@ -126,10 +148,21 @@ void TSrcReader::Read(int& c, int& n)
 
 bool TSrcReader::SkipToToken(int& c, int& n)
 {
+    const char* const text = text_.data();
+    const std::size_t size = text_.size();
     for (;;) {
+        // Blanks and control bytes are never lead bytes.
+        while (pos_ < size && static_cast<unsigned char>(text[pos_]) <= 0x20) {
+            if (text[pos_] == '\n') {
+                ++line_;
+                column_ = 0;
+            } else {
+                ++column_;
+            }
+            ++pos_;
+        }
         Read(c, n);
         if (c < 0) return false;
-        if (c <= 0x20) continue;
         if (c == '/' && n == '/') {
             do {
                 Read(c, n);
@@ -157,15 +190,43 @@ bool TSrcReader::SkipToToken(int& c, int& n)
     }
 }
 
-void TSrcReader::TakeWhile(std::string& token, const bool* accept)
+void TSrcReader::SkipWhile(const bool* accept)
 {
     // These bytes are never lead bytes or line feeds, so the column moves by
     // one per byte.
     std::size_t start = pos_;
     const std::size_t size = text_.size();
     while (pos_ < size && accept[static_cast<unsigned char>(text_[pos_])]) ++pos_;
-    token.append(text_, start, pos_ - start);
     column_ += static_cast<int>(pos_ - start);
+}
+
+void TSrcReader::TakeWhile(std::string& token, const bool* accept)
+{
+    const std::size_t start = pos_;
+    SkipWhile(accept);
+    token.append(text_, start, pos_ - start);
+}
+
+std::optional<std::string> TSrcReader::WholeStringConstant()
+{
+    // The opening quote has been read. The bytes are walked as Read walks
+    // them, a lead byte with its trail.
+    const std::size_t open = pos_ - 1, size = text_.size();
+    int columns = 0;
+    for (std::size_t i = pos_; i < size;) {
+        const unsigned char b = static_cast<unsigned char>(text_[i]);
+        if (b < 0x20) return std::nullopt;
+        if (b == '\'') {
+            if (i + 1 < size && text_[i + 1] == '\'') return std::nullopt;
+            pos_ = i + 1;
+            column_ += columns + 1;
+            return text_.substr(open, pos_ - open);
+        }
+        const std::size_t step = lead_[b] ? 2 : 1;
+        i = std::min(i + step, size);
+        columns += static_cast<int>(step);
+    }
+    return std::nullopt;
 }
 
 void TSrcReader::IllegalCharacter(int c, int n) const
@@ -188,6 +249,21 @@ std::string TSrcReader::NextToken()
     int c, n;
     if (!SkipToToken(c, n)) return std::string();
     const CharClass& cc = Classes();
+    // Names and numbers are made in one piece: they are most tokens.
+    if (cc.nameStart[c] || cc.digit[c]) {
+        const std::size_t start = pos_ - 1;
+        const bool* accept = cc.nameRest;
+        if (cc.digit[c]) {
+            accept = cc.digit;
+            if (c == '0' && (n == 'x' || n == 'X')) {
+                ++pos_;
+                ++column_;
+                accept = cc.hex;
+            }
+        }
+        SkipWhile(accept);
+        return text_.substr(start, pos_ - start);
+    }
     std::string token(1, static_cast<char>(c));
     auto takeNext = [&] {
         int c2, n2;
@@ -195,21 +271,9 @@ std::string TSrcReader::NextToken()
         token += static_cast<char>(c2);
     };
 
-    if (cc.nameStart[c]) {
-        TakeWhile(token, cc.nameRest);
-        return token;
-    }
-    if (cc.digit[c]) {
-        if (c == '0' && (n == 'x' || n == 'X')) {
-            takeNext();
-            TakeWhile(token, cc.hex);
-        } else {
-            TakeWhile(token, cc.digit);
-        }
-        return token;
-    }
     switch (c) {
     case '\'': {
+        if (std::optional<std::string> whole = WholeStringConstant()) return std::move(*whole);
         std::string value = "'";
         for (;;) {
             Read(c, n);

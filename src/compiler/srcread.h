@@ -2,6 +2,7 @@
 // Splits one VTL source file into token strings for the compiler.
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ public:
 
 private:
     TSrcReader() = default;
-    void Load(const std::string& bytes);
+    void Load(std::string bytes);
 
     // Reads one character: c is its first byte (-1 at the end), n the byte
     // after it (-1 past the end). A lead byte consumes its trail as well.
@@ -62,6 +63,10 @@ private:
     // Skips blanks and comments; returns false at the end of the text.
     bool SkipToToken(int& c, int& n);
     void TakeWhile(std::string& token, const bool* accept);
+    void SkipWhile(const bool* accept);
+    // A string constant without a doubled quote, taken whole from the text
+    // (the opening quote read); nullopt leaves the position where it was.
+    std::optional<std::string> WholeStringConstant();
     [[noreturn]] void IllegalCharacter(int c, int n) const;
 
     std::string fileName_;

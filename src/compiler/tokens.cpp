@@ -136,40 +136,60 @@ TTokenKind ConstantKind(std::string_view upper)
     return tiError;
 }
 
-// A table or list that may hold a name, and the kind the name then has.
+// A table or list that may hold a name, the kind the name then has, and
+// the number the code gives it (as NumberOf): a builtin's identifier, a
+// scalar argument's or local's ordinal, or else its position.
 class TNameLookup {
 public:
     template <class Table>
-    TNameLookup(const Table& table, TTokenKind kind)
-        : table_(&table), kind_(kind),
-          indexOf_([](const void* t, std::string_view n) { return static_cast<const Table*>(t)->IndexOf(n); })
+    TNameLookup(const Table& table, TTokenKind kind, bool builtin = false)
+        : table_(&table), kind_(kind), builtin_(builtin),
+          indexOf_([](const void* t, const TNameKey& k) { return static_cast<const Table*>(t)->IndexOf(k); }),
+          numberAt_([](const void* t, int i, bool builtin) {
+              const Table& table = *static_cast<const Table*>(t);
+              if constexpr (requires { table.PayloadAt(i)->value; }) {
+                  if (builtin) return static_cast<int>(table.PayloadAt(i)->value);
+              }
+              if constexpr (requires { table.OrdinalOf(std::string_view()); }) return table.PayloadAt(i).ordinal;
+              return i;
+          })
     {
     }
-    bool Holds(std::string_view name) const { return indexOf_(table_, name) >= 0; }
+    // The name's number, or -1 when the table does not hold it.
+    int NumberOf(const TNameKey& key) const
+    {
+        const int i = indexOf_(table_, key);
+        return i < 0 ? -1 : numberAt_(table_, i, builtin_);
+    }
     TTokenKind Kind() const { return kind_; }
 
 private:
     const void* table_;
     TTokenKind kind_;
-    int (*indexOf_)(const void*, std::string_view);
+    bool builtin_;
+    int (*indexOf_)(const void*, const TNameKey&);
+    int (*numberAt_)(const void*, int, bool);
 };
 
-TTokenKind FirstHolder(std::string_view name, std::span<const TNameLookup> order, TTokenKind otherwise)
+TTokenKind FirstHolder(const TNameKey& key, std::span<const TNameLookup> order, TTokenKind otherwise, int& number)
 {
-    for (const TNameLookup& l : order)
-        if (l.Holds(name)) return l.Kind();
+    for (const TNameLookup& l : order) {
+        number = l.NumberOf(key);
+        if (number >= 0) return l.Kind();
+    }
+    number = -1;
     return otherwise;
 }
 
 // System names hide arguments, arguments hide locals and globals; in
 // declarations globals are tried before locals.
-TTokenKind ClassifyScoped(std::string_view name, std::span<const TNameLookup> systemAndArgs,
+TTokenKind ClassifyScoped(const TNameKey& key, std::span<const TNameLookup> systemAndArgs,
                           std::span<const TNameLookup> locals, std::span<const TNameLookup> globals,
-                          bool globalsFirst, TTokenKind newKind)
+                          bool globalsFirst, TTokenKind newKind, int& number)
 {
-    TTokenKind k = FirstHolder(name, systemAndArgs, tiError);
-    if (k == tiError) k = FirstHolder(name, globalsFirst ? globals : locals, tiError);
-    if (k == tiError) k = FirstHolder(name, globalsFirst ? locals : globals, newKind);
+    TTokenKind k = FirstHolder(key, systemAndArgs, tiError, number);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? globals : locals, tiError, number);
+    if (k == tiError) k = FirstHolder(key, globalsFirst ? locals : globals, newKind, number);
     return k;
 }
 
@@ -188,28 +208,15 @@ std::optional<TBuiltinKind> BuiltinKindOf(TTokenKind kind)
     }
 }
 
-// The upper-cased name in the caller's buffer when it fits (names and
-// keywords nearly always do), so that classifying a token allocates nothing.
-class TUpperToken {
-public:
-    explicit TUpperToken(std::string_view token)
-    {
-        if (token.size() > sizeof buffer_) {
-            long_ = UpperName(token);
-            view_ = long_;
-            return;
-        }
-        TUpperBytes bytes(token);
-        for (std::size_t i = 0; i < token.size(); ++i) buffer_[i] = static_cast<char>(bytes.At(i));
-        view_ = std::string_view(buffer_, token.size());
-    }
-    std::string_view View() const { return view_; }
-
-private:
-    char buffer_[128];
-    std::string long_;
-    std::string_view view_;
-};
+// Only words of letters can be keywords, only words of = ! < > operators.
+bool MayBeKeyword(char first)
+{
+    return first >= 'A' && first <= 'Z';
+}
+bool MayBeOperator(char first)
+{
+    return first == '=' || first == '!' || first == '<' || first == '>';
+}
 
 [[noreturn]] void Unexpected(std::string_view message, const std::string& token, TTokenKind kind)
 {
@@ -302,76 +309,86 @@ void TRoutineScope::ClearLocals()
     localStrArrays.Clear();
 }
 
-TTokenKind TTokenAnalyzer::ClassifyNumName(std::string_view upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyNumName(const TNameKey& upper, bool globalsFirst, int& number) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
-        {builtins_.Variables(TBuiltinKind::SysNum), tiSysNum},
-        {builtins_.Variables(TBuiltinKind::SysNumArray), tiSysNumArray},
+        {builtins_.Variables(TBuiltinKind::SysNum), tiSysNum, true},
+        {builtins_.Variables(TBuiltinKind::SysNumArray), tiSysNumArray, true},
         {s.valArgNums, tiValArgNum}, {s.valArgNumArrays, tiValArgNumArray},
         {s.varArgNums, tiVarArgNum}, {s.varArgNumArrays, tiVarArgNumArray},
     };
     const TNameLookup locals[] = {{s.localNums, tiLocalNum}, {s.localNumArrays, tiLocalNumArray}};
     const TNameLookup globalNames[] = {{globals.nums, tiGlobalNum}, {globals.numArrays, tiGlobalNumArray}};
-    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewNum);
+    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewNum, number);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyStrName(std::string_view upper, bool globalsFirst) const
+TTokenKind TTokenAnalyzer::ClassifyStrName(const TNameKey& upper, bool globalsFirst, int& number) const
 {
     const TRoutineScope& s = scope;
     const TNameLookup systemAndArgs[] = {
-        {builtins_.Variables(TBuiltinKind::SysStr), tiSysStr},
-        {builtins_.Variables(TBuiltinKind::SysStrArray), tiSysStrArray},
+        {builtins_.Variables(TBuiltinKind::SysStr), tiSysStr, true},
+        {builtins_.Variables(TBuiltinKind::SysStrArray), tiSysStrArray, true},
         {s.valArgStrs, tiValArgStr}, {s.valArgStrArrays, tiValArgStrArray},
         {s.varArgStrs, tiVarArgStr}, {s.varArgStrArrays, tiVarArgStrArray},
     };
     const TNameLookup locals[] = {{s.localStrs, tiLocalStr}, {s.localStrArrays, tiLocalStrArray}};
     const TNameLookup globalNames[] = {{globals.strs, tiGlobalStr}, {globals.strArrays, tiGlobalStrArray}};
-    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewStr);
+    return ClassifyScoped(upper, systemAndArgs, locals, globalNames, globalsFirst, tiNewStr, number);
 }
 
-TTokenKind TTokenAnalyzer::ClassifyOther(std::string_view upper) const
+TTokenKind TTokenAnalyzer::ClassifyOther(const TNameKey& upper, int& number) const
 {
     const TNameLookup order[] = {
-        {builtins_.Routines(TBuiltinKind::SysProc), tiSysProc},
-        {builtins_.Routines(TBuiltinKind::CondFunc), tiCondFunc},
+        {builtins_.Routines(TBuiltinKind::SysProc), tiSysProc, true},
+        {builtins_.Routines(TBuiltinKind::CondFunc), tiCondFunc, true},
         {routines.subs, tiSub}, {routines.intFuncs, tiIntFunc}, {routines.strFuncs, tiStrFunc},
         {routines.boolFuncs, tiBoolFunc}, {routines.dialogs, tiDialog},
     };
-    return FirstHolder(upper, order, tiNewIdent);
+    return FirstHolder(upper, order, tiNewIdent, number);
 }
 
 TTokenKind TTokenAnalyzer::Classify(std::string_view token) const
 {
-    const TUpperToken upperToken(token);
-    const std::string_view upper = upperToken.View();
-    if (upper.empty()) return tiNewIdent;
-    if (upper.size() == 1) {
-        TTokenKind k = SingleCharKind(upper[0]);
+    int number;
+    return Classify(token, number);
+}
+
+TTokenKind TTokenAnalyzer::Classify(std::string_view token, int& number) const
+{
+    number = -1;
+    if (token.empty()) return tiNewIdent;
+    if (token.size() == 1) {
+        TTokenKind k = SingleCharKind(token[0]);
         if (k != tiError) return k;
     }
-    TTokenKind k = KindOfWord(kOperators, upper, KindOfWord(kKeywords, upper, tiError));
+    const TNameKey key(token);
+    const std::string_view upper = key.Upper();
+    TTokenKind k = MayBeOperator(upper[0])  ? KindOfWord(kOperators, upper, tiError)
+                   : MayBeKeyword(upper[0]) ? KindOfWord(kKeywords, upper, tiError)
+                                            : tiError;
     if (k != tiError) return k;
-    if (upper[0] == '#') return ClassifyNumName(upper, false);
+    if (upper[0] == '#') return ClassifyNumName(key, false, number);
     if (IsNumberStart(upper[0]) && VtlNumber(upper)) return tiNumConst;
-    if (upper[0] == '$') return ClassifyStrName(upper, false);
+    if (upper[0] == '$') return ClassifyStrName(key, false, number);
     k = ConstantKind(upper);
-    return k != tiError ? k : ClassifyOther(upper);
+    return k != tiError ? k : ClassifyOther(key, number);
 }
 
 TTokenKind TTokenAnalyzer::ClassifyDecl(std::string_view token) const
 {
-    const TUpperToken upperToken(token);
-    const std::string_view upper = upperToken.View();
-    if (upper.empty()) return tiError;
-    if (upper.size() == 1) {
-        TTokenKind k = SingleCharDeclKind(upper[0]);
+    if (token.empty()) return tiError;
+    if (token.size() == 1) {
+        TTokenKind k = SingleCharDeclKind(token[0]);
         if (k != tiError) return k;
     }
+    const TNameKey key(token);
+    const std::string_view upper = key.Upper();
     TTokenKind k = KindOfWord(kOperators, upper, KindOfWord(kDeclWords, upper, tiError));
     if (k != tiError) return k;
-    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(upper, true);
-    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(upper, true);
+    int number;
+    if (upper.size() > 1 && upper[0] == '#') return ClassifyNumName(key, true, number);
+    if (upper.size() > 1 && upper[0] == '$') return ClassifyStrName(key, true, number);
     k = ConstantKind(upper);
     if (k != tiError) return k;
     return IsNumberStart(upper[0]) && VtlNumber(upper) ? tiNumConst : tiError;
@@ -398,7 +415,8 @@ TTokenKind TTokenAnalyzer::ClassifyDialogWord(std::string_view token) const
 {
     const TNameLookup order[] = {{builtins_.Routines(TBuiltinKind::DlgPart), tiDlgPart},
                                  {builtins_.Routines(TBuiltinKind::DlgItem), tiDlgItem}};
-    return FirstHolder(token, order, tiNewIdent);
+    int number;
+    return FirstHolder(TNameKey(token), order, tiNewIdent, number);
 }
 
 TToken TTokenAnalyzer::Accept(TSrcReader& reader, std::string_view message, TTokenKinds allowed, std::string token,
@@ -417,9 +435,12 @@ TToken TTokenAnalyzer::Accept(TSrcReader& reader, std::string_view message, TTok
 
 TToken TTokenAnalyzer::Expect(TSrcReader& reader, std::string_view message, TTokenKinds allowed) const
 {
-    std::string token = NextOrFail(reader.NextToken(), message);
-    TTokenKind kind = Classify(token);
-    return Accept(reader, message, allowed, std::move(token), kind);
+    // The token is made in place and leaves as it is when allowed.
+    TToken t{reader.NextToken(), tiError};
+    if (t.text.empty()) throw ESrcReaderError(std::string(message));
+    t.kind = Classify(t.text, t.number);
+    if (!allowed.Has(t.kind)) t = Accept(reader, message, allowed, std::move(t.text), t.kind);
+    return t;
 }
 
 TToken TTokenAnalyzer::ExpectDecl(TSrcReader& reader, std::string_view message, TTokenKinds allowed) const

@@ -156,6 +156,10 @@ private:
 struct TToken {
     std::string text;
     TTokenKind kind = tiError;
+    // The number NumberOf gives the name, as the classification found it
+    // (-1 when not known); right for as long as the routine it was read in
+    // is compiled, since tables only grow meanwhile.
+    int number = -1;
 };
 
 // The value of a number token: decimal, or hexadecimal after "0x" (or "$"),
@@ -231,9 +235,11 @@ public:
     std::optional<std::string> SignatureOf(TTokenKind kind, std::string_view name) const;
 
 private:
-    TTokenKind ClassifyNumName(std::string_view upper, bool globalsFirst) const;
-    TTokenKind ClassifyStrName(std::string_view upper, bool globalsFirst) const;
-    TTokenKind ClassifyOther(std::string_view upper) const;
+    // Also the number the name has in the table that holds it, or -1.
+    TTokenKind Classify(std::string_view token, int& number) const;
+    TTokenKind ClassifyNumName(const TNameKey& key, bool globalsFirst, int& number) const;
+    TTokenKind ClassifyStrName(const TNameKey& key, bool globalsFirst, int& number) const;
+    TTokenKind ClassifyOther(const TNameKey& key, int& number) const;
     TToken Accept(TSrcReader& reader, std::string_view message, TTokenKinds allowed, std::string token,
                   TTokenKind kind) const;
 

@@ -12,7 +12,26 @@ constexpr int kProbeStep = 4211;
 
 }  // namespace
 
-TVELKHash::TVELKHash() : slots_(kCapacity, -1)
+TNameKey::TNameKey(std::string_view name) : name_(name)
+{
+    if (name.size() > sizeof buffer_) {
+        long_ = UpperName(name);
+        upper_ = long_;
+        return;
+    }
+    TUpperBytes bytes(name);
+    for (std::size_t i = 0; i < name.size(); ++i) buffer_[i] = static_cast<char>(bytes.At(i));
+    upper_ = std::string_view(buffer_, name.size());
+}
+
+int TNameKey::Slot() const
+{
+    // Many names are looked up in none of the hash tables.
+    if (slot_ < 0) slot_ = RotationHash(upper_);
+    return slot_;
+}
+
+TVELKHash::TVELKHash() : slots_(kCapacity, -1), taken_(kCapacity / 32, 0)
 {
     names_.reserve(64);
 }
@@ -20,16 +39,19 @@ TVELKHash::TVELKHash() : slots_(kCapacity, -1)
 int TVELKHash::HashSlot(std::string_view name)
 {
     static_assert(kCapacity == 0x4000, "the rotation hash gives 14-bit slots");
-    char upper[256];
-    if (name.size() > sizeof upper) return RotationHash(UpperName(name));
-    TUpperBytes bytes(name);
-    for (std::size_t i = 0; i < name.size(); ++i) upper[i] = static_cast<char>(bytes.At(i));
-    return RotationHash(std::string_view(upper, name.size()));
+    return TNameKey(name).Slot();
 }
 
 int TVELKHash::IndexOf(std::string_view name) const
 {
-    const int first = HashSlot(name);
+    return IndexOf(TNameKey(name));
+}
+
+int TVELKHash::IndexOf(const TNameKey& key) const
+{
+    const std::string_view name = key.Name();
+    const int first = key.Slot();
+    if (!(taken_[static_cast<std::size_t>(first) / 32] >> (first % 32) & 1)) return -1;
     int slot = first;
     do {
         int n = slots_[static_cast<std::size_t>(slot)];
@@ -53,6 +75,7 @@ int TVELKHash::Insert(std::string_view name)
         if (slot == first) throw EHashFull("Table full(2)");
     }
     slots_[static_cast<std::size_t>(slot)] = Count();
+    taken_[static_cast<std::size_t>(slot) / 32] |= std::uint32_t{1} << (slot % 32);
     names_.emplace_back(name);
     return Count() - 1;
 }

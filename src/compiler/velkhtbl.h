@@ -30,6 +30,26 @@ public:
     using EHashError::EHashError;
 };
 
+// A name made ready once for lookups in several tables: its upper-cased
+// bytes (in a buffer of its own when short) and the slot they hash to.
+class TNameKey {
+public:
+    explicit TNameKey(std::string_view name);
+    TNameKey(const TNameKey&) = delete;
+    TNameKey& operator=(const TNameKey&) = delete;
+
+    std::string_view Name() const { return name_; }
+    std::string_view Upper() const { return upper_; }
+    int Slot() const;
+
+private:
+    std::string_view name_;
+    std::string_view upper_;
+    mutable int slot_ = -1;
+    std::string long_;
+    char buffer_[128];
+};
+
 // Names and slots; the payloads live in the typed tables below.
 class TVELKHash {
 public:
@@ -46,6 +66,7 @@ public:
     int Count() const { return static_cast<int>(names_.size()); }
     // The entry number of a name, or -1.
     int IndexOf(std::string_view name) const;
+    int IndexOf(const TNameKey& key) const;
     const std::string& NameAt(int n) const { return names_.at(static_cast<std::size_t>(n)); }
 
 protected:
@@ -55,6 +76,9 @@ protected:
 private:
     std::vector<std::string> names_;
     std::vector<std::int32_t> slots_;
+    // One bit a slot, set when the slot is taken: most names are looked up
+    // in tables that do not hold them, and this answers in one small read.
+    std::vector<std::uint32_t> taken_;
 };
 
 template <class Payload>
@@ -187,6 +211,7 @@ public:
     Payload& PayloadAt(int i) { return *entries_.at(static_cast<std::size_t>(i)).payload; }
     const Payload& PayloadAt(int i) const { return *entries_.at(static_cast<std::size_t>(i)).payload; }
     int IndexOf(std::string_view name) const;
+    int IndexOf(const TNameKey& key) const { return IndexOf(key.Name()); }
     Payload* Find(std::string_view name)
     {
         int i = IndexOf(name);

@@ -1,31 +1,21 @@
 #include "script-format/senobject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "script-format/binconst.h"
 
+void TSenObject::Reserve(std::size_t n)
+{
+    if (n > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, n));
+}
+
 void TSenObject::Write(const void* data, std::size_t n)
 {
-    if (pos_ + n > bytes_.size()) {
-        if (pos_ + n > bytes_.capacity()) bytes_.reserve(std::max(bytes_.capacity() * 2, pos_ + n));
-        bytes_.resize(pos_ + n);
-    }
+    if (bytes_.size() - pos_ < n) Reserve(pos_ + n);
     if (n) std::memcpy(bytes_.data() + pos_, data, n);
-    pos_ += n;
-}
-
-void TSenObject::WriteWord(std::int32_t word)
-{
-    unsigned char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(word) >> (8 * i));
-    Write(b, 4);
-}
-
-void TSenObject::WriteInt64(std::int64_t value)
-{
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * i));
-    Write(b, 8);
+    Advance(n);
 }
 
 void TSenObject::WriteNameField(std::string_view name)
@@ -58,6 +48,15 @@ void TSenObject::EndCompound(std::size_t sizeField)
     WriteWord(bc::bcCompoundEnd);
 }
 
+void TSenObject::InsertWord(std::size_t at, std::int32_t word)
+{
+    const std::size_t end = pos_;
+    if (at > end) throw std::out_of_range("word inserted past the position");
+    WriteWord(word);
+    std::memmove(bytes_.data() + at + 4, bytes_.data() + at, end - at);
+    PatchWord(at, word);
+}
+
 void TSenObject::PatchWord(std::size_t at, std::int32_t word)
 {
     std::size_t keep = pos_;
@@ -68,6 +67,11 @@ void TSenObject::PatchWord(std::size_t at, std::int32_t word)
 
 void TSenObject::SetPosition(std::size_t pos)
 {
-    if (pos > bytes_.size()) bytes_.resize(pos);
+    if (pos > size_) {
+        // Bytes never written are zero, also where earlier ones were cleared.
+        Reserve(pos);
+        std::memset(bytes_.data() + size_, 0, pos - size_);
+        size_ = pos;
+    }
     pos_ = pos;
 }

@@ -15,7 +15,7 @@ public:
 
     // Buffers that receive finished code in one piece can start empty, so
     // that thousands of small routines do not each hold 8 KB.
-    explicit TSenObject(std::size_t capacity = kInitialCapacity) { bytes_.reserve(capacity); }
+    explicit TSenObject(std::size_t capacity = kInitialCapacity) : bytes_(capacity) {}
 
     int number = -1;
     std::string signature;
@@ -23,8 +23,23 @@ public:
 
     // Writes at the position, which advances; the stream grows as needed.
     void Write(const void* data, std::size_t n);
-    void WriteWord(std::int32_t word);
-    void WriteInt64(std::int64_t value);
+    // Words go straight into the room there is: code is mostly words.
+    void WriteWord(std::int32_t word)
+    {
+        if (bytes_.size() - pos_ < 4) Reserve(pos_ + 4);
+        unsigned char* p = bytes_.data() + pos_;
+        const std::uint32_t w = static_cast<std::uint32_t>(word);
+        p[0] = static_cast<unsigned char>(w);
+        p[1] = static_cast<unsigned char>(w >> 8);
+        p[2] = static_cast<unsigned char>(w >> 16);
+        p[3] = static_cast<unsigned char>(w >> 24);
+        Advance(4);
+    }
+    void WriteInt64(std::int64_t value)
+    {
+        WriteWord(static_cast<std::int32_t>(static_cast<std::uint64_t>(value)));
+        WriteWord(static_cast<std::int32_t>(static_cast<std::uint64_t>(value) >> 32));
+    }
     // A name copied into a zero-filled field of 64 bytes (at most 63 kept).
     void WriteNameField(std::string_view name);
     // int32 length, the bytes, then 1 to 4 zero bytes up to a multiple of 4.
@@ -35,6 +50,9 @@ public:
     std::size_t BeginCompound();
     // Writes bcCompoundEnd and patches the size of what came after BeginCompound.
     void EndCompound(std::size_t sizeField);
+    // Puts a word in front of what was written from at up to the position,
+    // which moves on by the word.
+    void InsertWord(std::size_t at, std::int32_t word);
     // Overwrites a word already written, keeping the position.
     void PatchWord(std::size_t at, std::int32_t word);
 
@@ -45,9 +63,20 @@ public:
     std::string_view Bytes() const { return std::string_view(reinterpret_cast<const char*>(bytes_.data()), pos_); }
     void AppendTo(TSenObject& other) const { other.Write(bytes_.data(), pos_); }
     void AppendTo(std::string& out) const { out.append(Bytes()); }
-    void Clear() { bytes_.clear(); pos_ = 0; }
+    void Clear() { size_ = pos_ = 0; }
 
 private:
+    // Room for at least n bytes; new room is zero.
+    void Reserve(std::size_t n);
+    void Advance(std::size_t n)
+    {
+        pos_ += n;
+        if (pos_ > size_) size_ = pos_;
+    }
+
+    // All of it is room; the bytes written end at size_ (the position may
+    // have been moved back below it).
     std::vector<unsigned char> bytes_;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
 };

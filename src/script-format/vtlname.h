@@ -36,10 +36,7 @@ private:
 std::string UpperName(std::string_view name);
 // Orders by the upper-cased bytes; <0, 0 or >0.
 int CompareNames(std::string_view a, std::string_view b);
-inline bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && CompareNames(a, b) == 0;
-}
+bool SameName(std::string_view a, std::string_view b);
 
 struct TNameLess {
     using is_transparent = void;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "compiler/keyfile.h"
@@ -123,6 +124,34 @@ TEST(KeyFileContainer, CompoundSizeIsPatchedAfterTheStatements)
     EXPECT_EQ(EmptyCompound(), Word(0x00100011) + Word(0) + Word(0x00100012));
 }
 
+TEST(KeyFileContainer, StreamEditsKeepWhatFollows)
+{
+    // A word put in front of operands moves them on, also across the
+    // stream's growth.
+    TSenObject s(0);
+    s.WriteWord(1);
+    s.WriteWord(2);
+    s.InsertWord(4, 9);
+    EXPECT_EQ(std::string(s.Bytes()), Word(1) + Word(9) + Word(2));
+    s.InsertWord(12, 7);
+    EXPECT_EQ(std::string(s.Bytes()), Word(1) + Word(9) + Word(2) + Word(7));
+    s.InsertWord(0, 5);
+    EXPECT_EQ(std::string(s.Bytes()), Word(5) + Word(1) + Word(9) + Word(2) + Word(7));
+    EXPECT_THROW(s.InsertWord(24, 0), std::out_of_range);
+
+    // Bytes a cleared stream never wrote again read as zeros when the
+    // position is moved past them.
+    s.Clear();
+    s.WriteWord(3);
+    s.SetPosition(12);
+    EXPECT_EQ(std::string(s.Bytes()), Word(3) + Word(0) + Word(0));
+    // Moving back keeps what is past the position for a later move forward.
+    s.SetPosition(4);
+    s.WriteWord(6);
+    s.SetPosition(12);
+    EXPECT_EQ(std::string(s.Bytes()), Word(3) + Word(6) + Word(0));
+}
+
 TEST(KeyFileContainer, SectionsInFileOrder)
 {
     TTables t;
@@ -191,11 +220,17 @@ TEST(KeyFileContainer, BadArgumentLetterIsReported)
 {
     TTables t;
     t.AddRoutine(t.routines.subs, "Sub1", "NQ", EmptyCompound());
-    try {
-        SerializeKeyFile(t.Program());
-        FAIL() << "no error";
-    } catch (const EKeyFileContentError& e) {
-        EXPECT_STREQ(e.what(), "#SUB Sub1 の 2 番目の引数指定が不正 : Q");
+    // The check made before any file is touched finds it as writing does.
+    for (bool writing : {true, false}) {
+        try {
+            if (writing)
+                SerializeKeyFile(t.Program());
+            else
+                CheckKeyFileContent(t.Program());
+            ADD_FAILURE() << "no error, writing " << writing;
+        } catch (const EKeyFileContentError& e) {
+            EXPECT_STREQ(e.what(), "#SUB Sub1 の 2 番目の引数指定が不正 : Q");
+        }
     }
 }
 

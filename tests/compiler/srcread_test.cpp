@@ -9,6 +9,14 @@ using namespace velkc;
 
 namespace {
 
+// Line breaks and NULs shown as escapes in failure messages.
+std::string Printable(const std::string& bytes)
+{
+    std::string out;
+    for (char c : bytes) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\0' ? "\\0" : std::string(1, c);
+    return out;
+}
+
 struct TokenRun {
     std::vector<std::string> tokens;
     std::string error;  // message of the exception that ended the run, if any
@@ -195,13 +203,20 @@ TEST(SrcReaderLoading, LineBreaksAreJoinedWithCrLf)
         {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n", 4},
         {"a\n\rb", "a\r\n\r\nb\r\n", 3},
         {"\r\n\r\n", "\r\n\r\n", 2},
+        // CR LF throughout but for the end: a last line without a break, a
+        // lone CR or LF there.
+        {"a\r\nb", "a\r\nb\r\n", 2},
+        {"a\r\nb\r", "a\r\nb\r\n", 2},
+        {"a\r\n\n", "a\r\n\r\n", 2},
+        {"a\r", "a\r\n", 1},
         {std::string("ab\0cd\r\nef", 9), "ab\r\n", 1},
+        {std::string("a\r\nb\r\0\n", 7), "a\r\nb\r\n", 2},
         {std::string("\0abc", 4), "", 0},
     };
     for (const Case& c : cases) {
         TSrcReader r = TSrcReader::FromBytes(c.bytes);
-        EXPECT_EQ(r.Text(), c.text);
-        EXPECT_EQ(r.LineCount(), c.lines);
+        EXPECT_EQ(r.Text(), c.text) << Printable(c.bytes);
+        EXPECT_EQ(r.LineCount(), c.lines) << Printable(c.bytes);
     }
     TSrcReader r = TSrcReader::FromBytes("one\ntwo\r\nthree");
     EXPECT_EQ(r.LineText(0), "one");
