@@ -87,6 +87,8 @@ public:
     const TDirReadOptions& Options() const { return options_; }
     TDirReadOptions& Options() { return options_; }
     const TNetResourceCache* Net() const { return net_; }
+    // The program's network cache, given once it exists.
+    void SetNet(const TNetResourceCache* net) { net_ = net; }
 
 private:
     const TNetResourceCache* net_;

@@ -74,8 +74,10 @@ bool IsNotAPlainDirectory(const std::string& path)
 
 std::string DirectoryErrorMessage(unsigned long code, const std::string& message, std::string_view path)
 {
-    // An unknown server or share is raised as 53 by the path utilities.
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NET_NAME || code == ERROR_BAD_NETPATH)
+    // A missing file or an unknown server or share (67 from the path
+    // utilities) reads as a path that is not there; any other failure
+    // shows the system's own text.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NET_NAME)
         return std::string(path) + " は存在しません";
     return message;
 }

@@ -727,6 +727,9 @@ void TVELKForm::CreateShellPart(bool debugMemory)
             shell_->DrawRowIcon(n, dc, fill, i, r, x);
         };
     dialogs_->NetNames = &shell_->NetCache();
+    // Network part: the panes list servers and shares through the same cache.
+    network_ = std::make_unique<TNetworkPart>(shell_->NetCache(), cfg_.Win98CheckContext);
+    network_->Attach(lister_);
 }
 
 bool TVELKForm::PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam)

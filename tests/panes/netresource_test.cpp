@@ -92,6 +92,15 @@ TEST(NetPaths, StatusCanonicalPathAndMessagesThroughTheCache)
     EXPECT_EQ(CanonicalPath("\\\\alpha\\SHARE", &cache), "\\\\ALPHA\\share");
     EXPECT_EQ(CanonicalPath("\\\\alpha\\", &cache), "\\\\ALPHA");
     EXPECT_THROW(CanonicalPath("\\\\gamma\\x", &cache), EInOutError);
+    // An unknown server or share is the system's "network name not found".
+    for (const char* unknown : {"\\\\gamma", "\\\\alpha\\none\\dir"}) {
+        try {
+            CanonicalPath(unknown, &cache);
+            ADD_FAILURE() << unknown;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_BAD_NET_NAME)) << unknown;
+        }
+    }
     EXPECT_EQ(VolumeInfo("\\\\ALPHA", &cache).label, "経理");
 }
 

@@ -168,6 +168,21 @@ TEST_F(PaneDirTest, BadPathsGiveAMessageAndKeepTheListing)
     }
 }
 
+TEST(DirectoryErrorMessage, AMissingPathOrNetworkNameReadsAsNotThereAnyOtherCodeAsTheSystemSaysIt)
+{
+    struct {
+        unsigned long code;
+        const char* message;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "X は存在しません"},
+        {ERROR_BAD_NET_NAME, "X は存在しません"},
+        {ERROR_BAD_NETPATH, "system text"},
+        {ERROR_INVALID_NAME, "system text"},
+        {ERROR_INVALID_DRIVE, "system text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DirectoryErrorMessage(c.code, "system text", "X"), c.message) << c.code;
+}
+
 TEST_F(PaneDirTest, ReloadKeepsMarksAndCursorWhenEntriesAppearVanishAndChangeCase)
 {
     for (const char* n : {"a.txt", "b.txt", "C.txt", "d.txt"}) MakeFile(tmp.File(n));
