@@ -241,6 +241,7 @@ TDirChange TPaneDirectory::ChangePaneDirectory(std::string_view path, bool focus
         r.message = DirectoryErrorMessage(e.Code(), e.what(), path);
         return r;
     }
+    if (IsUNCPath(full) && options_.askNetworkPassword && !options_.askNetworkPassword(full)) return r;
     if (IsUNCPath(full) && lister_.Net()) {
         const std::string root = IsServerPath(full) ? SjisExcludeTrailingBackslash(full) : UNCRoot(full);
         if (unsigned long rc = lister_.Net()->Network().Connect(root)) {

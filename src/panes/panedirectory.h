@@ -32,6 +32,10 @@ struct TPaneDirOptions {
     std::function<bool(const std::string&, std::string&, std::uint32_t&)> readVolume;
     // Whether the drive holding the path is removable, remote or a CD-ROM.
     std::function<bool(const std::string&)> removableRemoteOrCD;
+    // Before a network path is entered: asks for a user name and password
+    // when its server or share wants them; false (cancelled or refused)
+    // stops the change, the asking having said why. None: nothing is asked.
+    std::function<bool(const std::string&)> askNetworkPassword;
 };
 
 struct TDirChange {

@@ -730,6 +730,8 @@ void TVELKForm::CreateShellPart(bool debugMemory)
     // Network part: the panes list servers and shares through the same cache.
     network_ = std::make_unique<TNetworkPart>(shell_->NetCache(), cfg_.Win98CheckContext);
     network_->Attach(lister_);
+    for (auto& d : dirs_)
+        d->Options().askNetworkPassword = [this](const std::string& path) { return dialogs_->AskNetworkPassword(path); };
 }
 
 bool TVELKForm::PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam)

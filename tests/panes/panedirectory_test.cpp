@@ -274,6 +274,31 @@ TEST_F(PaneDirTest, ChangePaneDirectoryChecksTheStatusAndSetsTheProcessDirectory
     EXPECT_EQ(dirs.Watcher(), nullptr);  // nothing to watch on a server
 }
 
+TEST_F(PaneDirTest, ANetworkPathIsEnteredOnlyWhenThePasswordStepLetsItIn)
+{
+    Go(tmp.Path());
+    Names asked;
+    bool answer = false;
+    dirs.Options().askNetworkPassword = [&](const std::string& path) {
+        asked.push_back(path);
+        return answer;
+    };
+    // Refused or cancelled: nothing connected, no second message, the pane stays.
+    TDirChange r = dirs.ChangePaneDirectory("\\\\beta", true);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_TRUE(network.connected.empty());
+    EXPECT_EQ(pane.PanePath(), tmp.Path());
+    answer = true;
+    r = dirs.ChangePaneDirectory("\\\\alpha", true);
+    EXPECT_TRUE(r.changed) << r.message;
+    EXPECT_EQ(pane.PanePath(), "\\\\ALPHA");
+    EXPECT_EQ(network.connected, Names{"\\\\ALPHA"});
+    // Asked with the canonical path; local paths never ask.
+    dirs.ChangePaneDirectory(tmp.Path(), true);
+    EXPECT_EQ(asked, (Names{"\\\\BETA", "\\\\ALPHA"}));
+}
+
 // --- the watcher
 
 int ThreadsOfThisProcess()
