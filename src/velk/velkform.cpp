@@ -444,7 +444,9 @@ void TVELKForm::ShowDirInfo()
 {
     if (!Handle()) return;
     TPaneState& pane = PaneState(focused_);
-    const TVolumeInfo vol = pane.ArcType() != 0 || pane.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(pane.PanePath());
+    // A server's comment, the header's label, comes from the network cache.
+    const TVolumeInfo vol = pane.ArcType() != 0 || pane.PanePath().empty() ? TVolumeInfo{}
+                                                                           : VolumeInfo(pane.PanePath(), lister_.Net());
     const TDirInfoTexts t = DirInfoTexts(pane, vol, showFree_, version_);
     for (int i = 0; i < 6; ++i) SBar1.SetPartText(i, t.bar1[i], i % 2 ? TTextAlign::Right : TTextAlign::Left);
     for (int n = 1; n <= 2; ++n) {
@@ -454,7 +456,8 @@ void TVELKForm::ShowDirInfo()
             h.SetPartText(0, t.headType, TTextAlign::Center);
             h.SetPartText(1, t.headPath);
         } else {
-            const TVolumeInfo other = p.ArcType() != 0 || p.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(p.PanePath());
+            const TVolumeInfo other =
+                p.ArcType() != 0 || p.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(p.PanePath(), lister_.Net());
             const TDirInfoTexts o = DirInfoTexts(p, other, showFree_, version_);
             h.SetPartText(0, o.headType, TTextAlign::Center);
             h.SetPartText(1, o.headPath);
