@@ -93,14 +93,16 @@ TEST(NetPaths, StatusCanonicalPathAndMessagesThroughTheCache)
     EXPECT_EQ(CanonicalPath("\\\\alpha\\", &cache), "\\\\ALPHA");
     EXPECT_THROW(CanonicalPath("\\\\gamma\\x", &cache), EInOutError);
     // An unknown server or share is the system's "network name not found".
-    for (const char* unknown : {"\\\\gamma", "\\\\alpha\\none\\dir"}) {
+    const auto codeOf = [&](const char* path) -> unsigned long {
         try {
-            CanonicalPath(unknown, &cache);
-            ADD_FAILURE() << unknown;
+            CanonicalPath(path, &cache);
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_BAD_NET_NAME)) << unknown;
+            return e.Code();
         }
-    }
+        return 0;
+    };
+    EXPECT_EQ(codeOf("\\\\gamma"), static_cast<unsigned long>(ERROR_BAD_NET_NAME));
+    EXPECT_EQ(codeOf("\\\\alpha\\none\\dir"), static_cast<unsigned long>(ERROR_BAD_NET_NAME));
     EXPECT_EQ(VolumeInfo("\\\\ALPHA", &cache).label, "経理");
 }
 
