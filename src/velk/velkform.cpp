@@ -733,6 +733,7 @@ void TVELKForm::CreateShellPart(bool debugMemory)
     // Network part: the panes list servers and shares through the same cache.
     network_ = std::make_unique<TNetworkPart>(shell_->NetCache(), cfg_.Win98CheckContext);
     network_->Attach(lister_);
+    lister_.Options().busy = &waitCursor_;  // the hourglass over long readings
     for (auto& d : dirs_)
         d->Options().askNetworkPassword = [this](const std::string& path) { return dialogs_->AskNetworkPassword(path); };
 }

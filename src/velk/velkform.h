@@ -217,6 +217,7 @@ private:
     std::unique_ptr<TShellPart> shell_;
     // The network part: the shell part's cache, in its mode, for the panes' lister.
     std::unique_ptr<TNetworkPart> network_;
+    TWaitCursor waitCursor_;
     TMainLifecycle life_{*this};
     // The window and display builtins' part, which reads and changes the
     // settings, fonts and message area here.
