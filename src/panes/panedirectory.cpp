@@ -21,8 +21,11 @@ bool ReadVolumeOfRoot(const std::string& root, std::string& label, std::uint32_t
     return true;
 }
 
+}  // namespace
+
 void SetProcessDirectory(const std::string& path)
 {
+    TCriticalErrorsOff quiet;
     if (!SetCurrentDirectoryA(path.c_str())) return;
     // Command processors keep each drive's directory in "=X:".
     if (path.size() >= 2 && path[1] == ':') {
@@ -30,6 +33,8 @@ void SetProcessDirectory(const std::string& path)
         SetEnvironmentVariableA(name.c_str(), path.c_str());
     }
 }
+
+namespace {
 
 double Milliseconds()
 {

@@ -121,5 +121,9 @@ private:
     TArchiveSource* archives_ = &noArchives_;
 };
 
+// The process's current directory, and for a drive path the drive's own
+// "=X:" variable as command processors keep it; no system error box.
+void SetProcessDirectory(const std::string& path);
+
 // The texts of a failed canonical path for SetDirectory and ChangePaneDirectory.
 std::string DirectoryErrorMessage(unsigned long code, const std::string& message, std::string_view path);

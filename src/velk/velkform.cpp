@@ -125,11 +125,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         TPaneDirOptions o;
         o.CHECKSPAN = cfg_.CHECKSPAN;
         o.debugTime = opt.DebugTime;
-        o.setCurrentDirectory = [](const std::string& path) {
-            const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
-            SetCurrentDirectoryA(path.c_str());
-            SetErrorMode(old);
-        };
+        o.setCurrentDirectory = SetProcessDirectory;  // with the drive's "=X:" variable
         dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
         dirs_[n - 1]->SetArchiveSource(archives_.get());
         TPaneControlHooks hooks;

@@ -11,6 +11,7 @@
 
 #include "panes/panedirectory.h"
 #include "panes/pathutils.h"
+#include "platform/textcase.h"
 
 namespace {
 
@@ -297,6 +298,35 @@ TEST_F(PaneDirTest, ANetworkPathIsEnteredOnlyWhenThePasswordStepLetsItIn)
     // Asked with the canonical path; local paths never ask.
     dirs.ChangePaneDirectory(tmp.Path(), true);
     EXPECT_EQ(asked, (Names{"\\\\BETA", "\\\\ALPHA"}));
+}
+
+TEST(ProcessDirectory, TheDriveKeepsItsOwnDirectoryInItsVariable)
+{
+    TTempDir tmp;
+    MakeDir(tmp.File("sub"));
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    const auto current = [] {
+        char now[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, now);
+        return std::string(now);
+    };
+    const std::string name = std::string("=") + AsciiUpper(tmp.Path()[0]) + ":";
+    const auto variable = [&] {
+        char value[MAX_PATH] = {};
+        GetEnvironmentVariableA(name.c_str(), value, MAX_PATH);
+        return std::string(value);
+    };
+    // The letter as typed picks the same variable.
+    const std::string lower = std::string(1, static_cast<char>(tolower(tmp.Path()[0]))) + tmp.File("sub").substr(1);
+    SetProcessDirectory(lower);
+    EXPECT_TRUE(SameFileName(current(), tmp.File("sub"))) << current();
+    EXPECT_EQ(variable(), lower);
+    // A directory that is not there changes neither.
+    SetProcessDirectory(tmp.File("none"));
+    EXPECT_TRUE(SameFileName(current(), tmp.File("sub"))) << current();
+    EXPECT_EQ(variable(), lower);
+    SetCurrentDirectoryA(before);
 }
 
 // --- the watcher
