@@ -242,6 +242,20 @@ std::int64_t Capacity(const std::string& root)
 
 }  // namespace
 
+void TWaitCursor::Busy()
+{
+    if (shown_) return;
+    shown_ = true;
+    replaced_ = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+}
+
+void TWaitCursor::Restore()
+{
+    if (!shown_) return;
+    shown_ = false;
+    SetCursor(static_cast<HCURSOR>(replaced_));
+}
+
 bool IsNTLine()
 {
     static const bool nt = (GetVersion() & 0x80000000u) == 0;

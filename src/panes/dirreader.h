@@ -21,6 +21,18 @@ public:
     virtual void Restore() = 0;  // when the reading ends, also on failure
 };
 
+// The system's hourglass, shown on the calling thread until Restore puts
+// back the cursor it replaced; what the main window gives its lister.
+class TWaitCursor : public TBusyCursor {
+public:
+    void Busy() override;
+    void Restore() override;
+
+private:
+    void* replaced_ = nullptr;
+    bool shown_ = false;
+};
+
 // True on the Windows NT line, where directories are searched in wide form.
 bool IsNTLine();
 
@@ -87,6 +99,8 @@ public:
     const TDirReadOptions& Options() const { return options_; }
     TDirReadOptions& Options() { return options_; }
     const TNetResourceCache* Net() const { return net_; }
+    // The program's network cache, given once it exists.
+    void SetNet(const TNetResourceCache* net) { net_ = net; }
 
 private:
     const TNetResourceCache* net_;

@@ -21,8 +21,11 @@ bool ReadVolumeOfRoot(const std::string& root, std::string& label, std::uint32_t
     return true;
 }
 
+}  // namespace
+
 void SetProcessDirectory(const std::string& path)
 {
+    TCriticalErrorsOff quiet;
     if (!SetCurrentDirectoryA(path.c_str())) return;
     // Command processors keep each drive's directory in "=X:".
     if (path.size() >= 2 && path[1] == ':') {
@@ -30,6 +33,8 @@ void SetProcessDirectory(const std::string& path)
         SetEnvironmentVariableA(name.c_str(), path.c_str());
     }
 }
+
+namespace {
 
 double Milliseconds()
 {
@@ -74,8 +79,10 @@ bool IsNotAPlainDirectory(const std::string& path)
 
 std::string DirectoryErrorMessage(unsigned long code, const std::string& message, std::string_view path)
 {
-    // An unknown server or share is raised as 53 by the path utilities.
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NET_NAME || code == ERROR_BAD_NETPATH)
+    // A missing file or an unknown server or share (67 from the path
+    // utilities) reads as a path that is not there; any other failure
+    // shows the system's own text.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_BAD_NET_NAME)
         return std::string(path) + " は存在しません";
     return message;
 }
@@ -239,6 +246,7 @@ TDirChange TPaneDirectory::ChangePaneDirectory(std::string_view path, bool focus
         r.message = DirectoryErrorMessage(e.Code(), e.what(), path);
         return r;
     }
+    if (IsUNCPath(full) && options_.askNetworkPassword && !options_.askNetworkPassword(full)) return r;
     if (IsUNCPath(full) && lister_.Net()) {
         const std::string root = IsServerPath(full) ? SjisExcludeTrailingBackslash(full) : UNCRoot(full);
         if (unsigned long rc = lister_.Net()->Network().Connect(root)) {

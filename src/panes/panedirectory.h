@@ -32,6 +32,10 @@ struct TPaneDirOptions {
     std::function<bool(const std::string&, std::string&, std::uint32_t&)> readVolume;
     // Whether the drive holding the path is removable, remote or a CD-ROM.
     std::function<bool(const std::string&)> removableRemoteOrCD;
+    // Before a network path is entered: asks for a user name and password
+    // when its server or share wants them; false (cancelled or refused)
+    // stops the change, the asking having said why. None: nothing is asked.
+    std::function<bool(const std::string&)> askNetworkPassword;
 };
 
 struct TDirChange {
@@ -116,6 +120,10 @@ private:
     TNoArchiveLibraries noArchives_;
     TArchiveSource* archives_ = &noArchives_;
 };
+
+// The process's current directory, and for a drive path the drive's own
+// "=X:" variable as command processors keep it; no system error box.
+void SetProcessDirectory(const std::string& path);
 
 // The texts of a failed canonical path for SetDirectory and ChangePaneDirectory.
 std::string DirectoryErrorMessage(unsigned long code, const std::string& message, std::string_view path);

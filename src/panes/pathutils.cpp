@@ -192,9 +192,9 @@ std::string CanonicalPath(std::string_view path, const TNetResourceNames* net)
     TCriticalErrorsOff quiet;
     if (IsUNCPath(full)) {
         std::string server, root;
-        if (!net || !net->IsKnownNetPath(ServerPart(full), 0, server)) RaiseCode(ERROR_BAD_NETPATH, full);
+        if (!net || !net->IsKnownNetPath(ServerPart(full), 0, server)) RaiseCode(ERROR_BAD_NET_NAME, full);
         if (IsServerPath(full)) return server;
-        if (!net->IsKnownNetPath(UNCRoot(full), 0, root)) RaiseCode(ERROR_BAD_NETPATH, full);
+        if (!net->IsKnownNetPath(UNCRoot(full), 0, root)) RaiseCode(ERROR_BAD_NET_NAME, full);
         if (IsSharePath(full)) return root;
         return Rebuild(root, std::string_view(full).substr(UNCRoot(full).size()), full);
     }

@@ -73,9 +73,10 @@ std::string ExpandPath(std::string_view path, bool climbAboveShare = true);
 
 // Every component as the file system stores it (long form, stored case),
 // the drive letter upper-cased, a UNC root as the network cache names it.
-// Raises EInOutError: 67 for a server or share the cache does not know
-// (none without a cache), 15 for a drive that does not exist, 123 for a
-// component with a wildcard, otherwise the code of the failing search.
+// Raises EInOutError with a system error code: 67 (ERROR_BAD_NET_NAME)
+// for a server or share the cache does not know (none without a cache), 15
+// for a drive that does not exist, 123 for a component with a wildcard,
+// otherwise the code of the failing search.
 std::string CanonicalPath(std::string_view path, const TNetResourceNames* net = nullptr);
 
 // --- Status before a change of directory ----------------------------------

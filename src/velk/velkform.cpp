@@ -125,11 +125,7 @@ TVELKForm::TVELKForm(const TStartOpt& opt, const TStartEnv& env)
         TPaneDirOptions o;
         o.CHECKSPAN = cfg_.CHECKSPAN;
         o.debugTime = opt.DebugTime;
-        o.setCurrentDirectory = [](const std::string& path) {
-            const UINT old = SetErrorMode(SEM_FAILCRITICALERRORS);
-            SetCurrentDirectoryA(path.c_str());
-            SetErrorMode(old);
-        };
+        o.setCurrentDirectory = SetProcessDirectory;  // with the drive's "=X:" variable
         dirs_[n - 1] = std::make_unique<TPaneDirectory>(PaneState(n), lister_, Handle(), n, o);
         dirs_[n - 1]->SetArchiveSource(archives_.get());
         TPaneControlHooks hooks;
@@ -444,7 +440,9 @@ void TVELKForm::ShowDirInfo()
 {
     if (!Handle()) return;
     TPaneState& pane = PaneState(focused_);
-    const TVolumeInfo vol = pane.ArcType() != 0 || pane.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(pane.PanePath());
+    // A server's comment, the header's label, comes from the network cache.
+    const TVolumeInfo vol = pane.ArcType() != 0 || pane.PanePath().empty() ? TVolumeInfo{}
+                                                                           : VolumeInfo(pane.PanePath(), lister_.Net());
     const TDirInfoTexts t = DirInfoTexts(pane, vol, showFree_, version_);
     for (int i = 0; i < 6; ++i) SBar1.SetPartText(i, t.bar1[i], i % 2 ? TTextAlign::Right : TTextAlign::Left);
     for (int n = 1; n <= 2; ++n) {
@@ -454,7 +452,8 @@ void TVELKForm::ShowDirInfo()
             h.SetPartText(0, t.headType, TTextAlign::Center);
             h.SetPartText(1, t.headPath);
         } else {
-            const TVolumeInfo other = p.ArcType() != 0 || p.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(p.PanePath());
+            const TVolumeInfo other =
+                p.ArcType() != 0 || p.PanePath().empty() ? TVolumeInfo{} : VolumeInfo(p.PanePath(), lister_.Net());
             const TDirInfoTexts o = DirInfoTexts(p, other, showFree_, version_);
             h.SetPartText(0, o.headType, TTextAlign::Center);
             h.SetPartText(1, o.headPath);
@@ -729,6 +728,12 @@ void TVELKForm::CreateShellPart(bool debugMemory)
             shell_->DrawRowIcon(n, dc, fill, i, r, x);
         };
     dialogs_->NetNames = &shell_->NetCache();
+    // Network part: the panes list servers and shares through the same cache.
+    network_ = std::make_unique<TNetworkPart>(shell_->NetCache(), cfg_.Win98CheckContext);
+    network_->Attach(lister_);
+    lister_.Options().busy = &waitCursor_;  // the hourglass over long readings
+    for (auto& d : dirs_)
+        d->Options().askNetworkPassword = [this](const std::string& path) { return dialogs_->AskNetworkPassword(path); };
 }
 
 bool TVELKForm::PaneMouse(int n, UINT message, WPARAM wParam, LPARAM lParam)

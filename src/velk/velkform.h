@@ -18,6 +18,7 @@
 #include "mainwindow/paneheader.h"
 #include "mainwindow/servicespart.h"
 #include "mainwindow/shellpart.h"  // shell part
+#include "mainwindow/networkpart.h"  // network part: the panes' network cache
 #include "mainwindow/statusmessage.h"
 #include "mainwindow/viewpanels.h"
 #include "panes/dirreader.h"
@@ -214,6 +215,9 @@ private:
     std::unique_ptr<TFileTasksPart> fileTasks_;
     // The shell part: context menu, drag out of a pane, row icons, media, network.
     std::unique_ptr<TShellPart> shell_;
+    // The network part: the shell part's cache, in its mode, for the panes' lister.
+    std::unique_ptr<TNetworkPart> network_;
+    TWaitCursor waitCursor_;
     TMainLifecycle life_{*this};
     // The window and display builtins' part, which reads and changes the
     // settings, fonts and message area here.

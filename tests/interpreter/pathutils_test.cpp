@@ -100,7 +100,7 @@ TEST_F(PathsOnDisk, CanonicalPathOfLocalPaths)
         // A wildcard would find some other file: refused.
         {"Mixed Dir\\*.txt", ERROR_INVALID_NAME},
         {std::string(1, freeDrive) + ":\\x", ERROR_INVALID_DRIVE},
-        {"\\\\srv\\share\\x", ERROR_BAD_NETPATH},
+        {"\\\\srv\\share\\x", ERROR_BAD_NET_NAME},
     };
     for (const TFail& f : fails) {
         try {
@@ -127,7 +127,7 @@ TEST_F(PathsOnDisk, CanonicalPathOfUNCPathsUsesTheNetworkCache)
             CanonicalPath(unknown, &net);
             ADD_FAILURE() << unknown;
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_BAD_NETPATH)) << unknown;
+            EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_BAD_NET_NAME)) << unknown;
         }
     }
 }

@@ -272,6 +272,31 @@ TEST(DirReaderBusy, TheCursorTurnsBusyFromTheHundredthEntryAndIsRestored)
     EXPECT_EQ(cursor.restored, 1);
 }
 
+TEST(DirReaderBusy, TheWaitCursorShowsTheHourglassDuringALongReadingAndPutsTheOldCursorBack)
+{
+    HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    HCURSOR wait = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT));
+    struct TWatched : TWaitCursor {
+        void Busy() override
+        {
+            TWaitCursor::Busy();
+            during = GetCursor();
+        }
+        HCURSOR during = nullptr;
+    } cursor;
+    TTempDir dir;
+    for (int i = 0; i < 150; ++i) MakeFile(dir.File("f" + std::to_string(i)));
+    TDirReadOptions options;
+    options.busy = &cursor;
+    SetCursor(arrow);
+    ReadDirectory(dir.Path(), Filter(), options);
+    EXPECT_EQ(cursor.during, wait);
+    EXPECT_EQ(GetCursor(), arrow);
+    // A second Restore, or one without Busy, leaves the cursor alone.
+    cursor.Restore();
+    EXPECT_EQ(GetCursor(), arrow);
+}
+
 TEST(ArchiveLevels, ListTheLinksThenTheLevelWithTheNameFilterOnFilesOnly)
 {
     TUBoxArcList tree;

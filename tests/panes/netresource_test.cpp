@@ -92,6 +92,17 @@ TEST(NetPaths, StatusCanonicalPathAndMessagesThroughTheCache)
     EXPECT_EQ(CanonicalPath("\\\\alpha\\SHARE", &cache), "\\\\ALPHA\\share");
     EXPECT_EQ(CanonicalPath("\\\\alpha\\", &cache), "\\\\ALPHA");
     EXPECT_THROW(CanonicalPath("\\\\gamma\\x", &cache), EInOutError);
+    // An unknown server or share is the system's "network name not found".
+    const auto codeOf = [&](const char* path) -> unsigned long {
+        try {
+            CanonicalPath(path, &cache);
+        } catch (const EInOutError& e) {
+            return e.Code();
+        }
+        return 0;
+    };
+    EXPECT_EQ(codeOf("\\\\gamma"), static_cast<unsigned long>(ERROR_BAD_NET_NAME));
+    EXPECT_EQ(codeOf("\\\\alpha\\none\\dir"), static_cast<unsigned long>(ERROR_BAD_NET_NAME));
     EXPECT_EQ(VolumeInfo("\\\\ALPHA", &cache).label, "経理");
 }
 

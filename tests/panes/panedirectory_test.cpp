@@ -11,6 +11,7 @@
 
 #include "panes/panedirectory.h"
 #include "panes/pathutils.h"
+#include "platform/textcase.h"
 
 namespace {
 
@@ -168,6 +169,21 @@ TEST_F(PaneDirTest, BadPathsGiveAMessageAndKeepTheListing)
     }
 }
 
+TEST(DirectoryErrorMessage, AMissingPathOrNetworkNameReadsAsNotThereAnyOtherCodeAsTheSystemSaysIt)
+{
+    struct {
+        unsigned long code;
+        const char* message;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "X は存在しません"},
+        {ERROR_BAD_NET_NAME, "X は存在しません"},
+        {ERROR_BAD_NETPATH, "system text"},
+        {ERROR_INVALID_NAME, "system text"},
+        {ERROR_INVALID_DRIVE, "system text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DirectoryErrorMessage(c.code, "system text", "X"), c.message) << c.code;
+}
+
 TEST_F(PaneDirTest, ReloadKeepsMarksAndCursorWhenEntriesAppearVanishAndChangeCase)
 {
     for (const char* n : {"a.txt", "b.txt", "C.txt", "d.txt"}) MakeFile(tmp.File(n));
@@ -257,6 +273,60 @@ TEST_F(PaneDirTest, ChangePaneDirectoryChecksTheStatusAndSetsTheProcessDirectory
     EXPECT_TRUE(dirs.ChangePaneDirectory("\\\\beta", true).changed);
     EXPECT_EQ(pane.PanePath(), "\\\\BETA");
     EXPECT_EQ(dirs.Watcher(), nullptr);  // nothing to watch on a server
+}
+
+TEST_F(PaneDirTest, ANetworkPathIsEnteredOnlyWhenThePasswordStepLetsItIn)
+{
+    Go(tmp.Path());
+    Names asked;
+    bool answer = false;
+    dirs.Options().askNetworkPassword = [&](const std::string& path) {
+        asked.push_back(path);
+        return answer;
+    };
+    // Refused or cancelled: nothing connected, no second message, the pane stays.
+    TDirChange r = dirs.ChangePaneDirectory("\\\\beta", true);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.message.empty());
+    EXPECT_TRUE(network.connected.empty());
+    EXPECT_EQ(pane.PanePath(), tmp.Path());
+    answer = true;
+    r = dirs.ChangePaneDirectory("\\\\alpha", true);
+    EXPECT_TRUE(r.changed) << r.message;
+    EXPECT_EQ(pane.PanePath(), "\\\\ALPHA");
+    EXPECT_EQ(network.connected, Names{"\\\\ALPHA"});
+    // Asked with the canonical path; local paths never ask.
+    dirs.ChangePaneDirectory(tmp.Path(), true);
+    EXPECT_EQ(asked, (Names{"\\\\BETA", "\\\\ALPHA"}));
+}
+
+TEST(ProcessDirectory, TheDriveKeepsItsOwnDirectoryInItsVariable)
+{
+    TTempDir tmp;
+    MakeDir(tmp.File("sub"));
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    const auto current = [] {
+        char now[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, now);
+        return std::string(now);
+    };
+    const std::string name = std::string("=") + AsciiUpper(tmp.Path()[0]) + ":";
+    const auto variable = [&] {
+        char value[MAX_PATH] = {};
+        GetEnvironmentVariableA(name.c_str(), value, MAX_PATH);
+        return std::string(value);
+    };
+    // The letter as typed picks the same variable.
+    const std::string lower = std::string(1, static_cast<char>(tolower(tmp.Path()[0]))) + tmp.File("sub").substr(1);
+    SetProcessDirectory(lower);
+    EXPECT_TRUE(SameFileName(current(), tmp.File("sub"))) << current();
+    EXPECT_EQ(variable(), lower);
+    // A directory that is not there changes neither.
+    SetProcessDirectory(tmp.File("none"));
+    EXPECT_TRUE(SameFileName(current(), tmp.File("sub"))) << current();
+    EXPECT_EQ(variable(), lower);
+    SetCurrentDirectoryA(before);
 }
 
 // --- the watcher
