@@ -54,7 +54,7 @@ std::string WindowText(HWND h)
 
 }  // namespace
 
-TBaseForm::TBaseForm(TUserDialog& dialog) : dialog_(dialog) {}
+TBaseForm::TBaseForm(TUserDialog& dialog, const TNetCompletionSource* net) : dialog_(dialog), comp_(net) {}
 
 TBaseForm::~TBaseForm()
 {
@@ -497,11 +497,11 @@ void TBaseForm::ReadBack()
     }
 }
 
-int ShowUserDialogForm(TUserDialog& dialog, HWND mainWindow)
+int ShowUserDialogForm(TUserDialog& dialog, HWND mainWindow, const TNetCompletionSource* net)
 {
     RECT r{0, 0, 0, 0};
     if (mainWindow) GetWindowRect(mainWindow, &r);
-    TBaseForm form(dialog);
+    TBaseForm form(dialog, net);
     form.Build(mainWindow, POINT{r.left, r.top});
     return form.Execute();
 }

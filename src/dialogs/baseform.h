@@ -13,7 +13,8 @@
 
 class TBaseForm : public TForm {
 public:
-    explicit TBaseForm(TUserDialog& dialog);
+    // net: the network cache whose servers and shares completion offers.
+    explicit TBaseForm(TUserDialog& dialog, const TNetCompletionSource* net = nullptr);
     ~TBaseForm() override;
 
     // Creates the window and one control per part. origin is the main
@@ -65,4 +66,4 @@ private:
 // Builds and shows the dialog over the main window; the host's
 // ShowUserDialog. A window that cannot be made throws std::runtime_error:
 // the host turns it into the run's EExitError "ユーザー定義ダイアログを作れない".
-int ShowUserDialogForm(TUserDialog& dialog, HWND mainWindow);
+int ShowUserDialogForm(TUserDialog& dialog, HWND mainWindow, const TNetCompletionSource* net = nullptr);

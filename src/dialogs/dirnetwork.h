@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class TDirNetwork {
 public:
@@ -19,6 +21,27 @@ public:
 
 // The system's own dialogs for disk resources.
 TDirNetwork& SystemDirNetwork();
+
+// Connect and disconnect through another, and a refresh that rebuilds the
+// program's network cache (the one the panes and completion read).
+class TRefreshingDirNetwork : public TDirNetwork {
+public:
+    TRefreshingDirNetwork(std::function<void()> rebuild, TDirNetwork& dialogs)
+        : rebuild_(std::move(rebuild)), dialogs_(dialogs)
+    {
+    }
+    int Connect(HWND owner) override { return dialogs_.Connect(owner); }
+    int Disconnect(HWND owner) override { return dialogs_.Disconnect(owner); }
+    void Refresh() override
+    {
+        dialogs_.Refresh();
+        if (rebuild_) rebuild_();
+    }
+
+private:
+    std::function<void()> rebuild_;
+    TDirNetwork& dialogs_;
+};
 
 // The message of a failed connect or disconnect; empty for the codes that
 // say nothing (-1, 1223).

@@ -105,7 +105,7 @@ TInpDirForm::TInpDirForm(const TInpDirSpec& desc, HWND owner, TDirNetwork& netwo
     disconnect_.OnClick = [this] { NetworkAction(network_.Disconnect(Handle())); };
     refresh_.OnClick = [this] { NetworkAction(0); };
     completion_ = std::make_unique<TComboCompletion>(
-        combo_, desc_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers);
+        combo_, desc_.directoriesOnly ? cfDirectories : cfDirectories | cfShares | cfServers, desc_.netCompletion);
     PlaceOverOwner(Handle(), owner, cw, y + b.height + 8);
     SetDialogKeys(true);
     SetActiveControl(&combo_);
@@ -125,6 +125,7 @@ void TInpDirForm::NetworkAction(int code)
 {
     if (code == 0) {
         network_.Refresh();
+        completion_->Reset();
         UpdateDrives(GetLogicalDrives());
         return;
     }
@@ -146,6 +147,9 @@ void TInpDirForm::Confirm()
     sel.directory = cwd;
     sel.buttonStyle = desc_.buttonStyle;
     sel.history = desc_.history;
+    sel.net = desc_.net;
+    sel.access = desc_.access;
+    sel.netCompletion = desc_.netCompletion;
     TSelDirForm chooser(sel, Handle(), network_);
     std::string chosen;
     if (chooser.Execute(chosen)) {

@@ -12,9 +12,12 @@
 
 #include "dialogs/dirnetwork.h"
 #include "dialogs/filenamecomp.h"
+#include "dialogs/netpwform.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/controls.h"
+
+class TNetResourceCache;
 
 struct TInpDirSpec {
     std::string label, text;
@@ -23,6 +26,11 @@ struct TInpDirSpec {
     std::string history;  // one entry per line
     std::string fontName = "ＭＳ Ｐゴシック";
     int fontSize = 11;
+    // The network cache: completion offers its servers and shares, and the
+    // chooser opened on an empty text lists them and asks for passwords.
+    const TNetCompletionSource* netCompletion = nullptr;
+    const TNetResourceCache* net = nullptr;
+    TNetAccess* access = nullptr;
 };
 
 // Splits a history text into its lines (CR LF or LF; empty lines dropped).
@@ -48,6 +56,12 @@ LRESULT FocusedDefaultId(std::initializer_list<const TButton*> buttons, int okId
 class TComboCompletion {
 public:
     TComboCompletion(TComboBox& combo, int flags, const TNetCompletionSource* net = nullptr);
+    // The next press lists the candidates anew (the network cache changed).
+    void Reset()
+    {
+        comp_.Reset();
+        shown_.clear();
+    }
 
 private:
     void Press(bool backwards);

@@ -206,7 +206,7 @@ TSelDirForm::TSelDirForm(const TSelDirSpec& desc, HWND owner, TDirNetwork& netwo
         }
         return false;
     };
-    completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers);
+    completion_ = std::make_unique<TComboCompletion>(combo_, cfDirectories | cfShares | cfServers, desc_.netCompletion);
     const std::string& start = desc_.directory;
     Fill(IsDirectory(start) || IsUNCPath(start) || start == kNetworkRoot ? start : std::string());
     combo_.SetText(desc_.directory);
@@ -245,7 +245,10 @@ void TSelDirForm::ChooseRow(int row)
             Fill(shown_);
             return;
         }
-        if (server) network_.Refresh();
+        if (server) {
+            network_.Refresh();
+            if (completion_) completion_->Reset();
+        }
     }
     Fill(path);
     filling_ = true;
@@ -263,6 +266,7 @@ void TSelDirForm::NetworkAction(int code)
 {
     if (code == 0) {
         network_.Refresh();
+        completion_->Reset();
         Fill(combo_.Text());
         return;
     }

@@ -30,6 +30,8 @@ struct TSelDirSpec {
     // steps before a network row is entered (none without them).
     const TNetResourceCache* net = nullptr;
     TNetAccess* access = nullptr;
+    // Completion's view of the same cache.
+    const TNetCompletionSource* netCompletion = nullptr;
     std::string fontName = "ＭＳ Ｐゴシック";
     int fontSize = 11;
 };

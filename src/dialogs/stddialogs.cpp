@@ -108,8 +108,21 @@ bool TStdDialogs::InputDirectory(const std::string& label, bool directoriesOnly,
     desc.directoriesOnly = directoriesOnly;
     desc.buttonStyle = ButtonStyle;
     if (DirectoryHistory) desc.history = DirectoryHistory();
-    TInpDirForm form(desc, owner_);
+    desc.netCompletion = NetCompletion;
+    desc.net = NetCache;
+    desc.access = NetAccess;
+    TRefreshingDirNetwork network = RefreshingNetwork();
+    TInpDirForm form(desc, owner_, network);
     return form.Execute(text);
+}
+
+TRefreshingDirNetwork TStdDialogs::RefreshingNetwork()
+{
+    return TRefreshingDirNetwork(
+        [this] {
+            if (NetCache) NetCache->Rebuild();
+        },
+        DirNetwork ? *DirNetwork : SystemDirNetwork());
 }
 
 bool TStdDialogs::SelectDirectory(std::string& dir)
@@ -126,9 +139,11 @@ bool TStdDialogs::SelectDirectory(std::string& dir)
     }
     desc.buttonStyle = ButtonStyle;
     if (DirectoryHistory) desc.history = DirectoryHistory();
-    desc.net = dynamic_cast<const TNetResourceCache*>(NetNames);
+    desc.net = NetCache;
     desc.access = NetAccess;
-    TSelDirForm form(desc, owner_);
+    desc.netCompletion = NetCompletion;
+    TRefreshingDirNetwork network = RefreshingNetwork();
+    TSelDirForm form(desc, owner_, network);
     return form.Execute(dir);
 }
 
@@ -232,7 +247,7 @@ int TStdDialogs::ShowPopupMenu(const std::string& lines, int x, int y, bool)
     return TrackPopupLines(owner_, lines, x, y);
 }
 
-int TStdDialogs::ShowUserDialog(TUserDialog& dialog) { return ShowUserDialogForm(dialog, owner_); }
+int TStdDialogs::ShowUserDialog(TUserDialog& dialog) { return ShowUserDialogForm(dialog, owner_, NetCompletion); }
 
 bool TStdDialogs::AskMarkPattern(const std::string& prompt, const std::string& history, std::string& pattern,
                                  bool& dirsToo)

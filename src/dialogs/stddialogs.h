@@ -7,9 +7,13 @@
 #include <functional>
 
 #include "dialogs/aboutform.h"
+#include "dialogs/dirnetwork.h"
+#include "dialogs/filenamecomp.h"
 #include "dialogs/netpwform.h"
 #include "dialogs/splashform.h"
 #include "interpreter/vtlhost.h"
+
+class TNetResourceCache;
 
 class TStdDialogs : public TVtlDialogs {
 public:
@@ -82,8 +86,16 @@ public:
     // (given by the network layer when there is one).
     TNetAccess* NetAccess = &SystemNetAccess();
     const TNetResourceNames* NetNames = nullptr;
+    // The program's network cache as the directory dialogs list and refresh
+    // it, and completion's view of it (also for the #DLG dialogs); the
+    // connect and disconnect dialogs (tests give a fake).
+    TNetResourceCache* NetCache = nullptr;
+    const TNetCompletionSource* NetCompletion = nullptr;
+    TDirNetwork* DirNetwork = &SystemDirNetwork();
 
     TSplash& Splash() { return splash_; }
+    // The directory dialogs' network: its refresh rebuilds NetCache.
+    TRefreshingDirNetwork RefreshingNetwork();
     POINT Centre(const TVtlPlacement& rule) const;
 
 private:

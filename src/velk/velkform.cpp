@@ -731,6 +731,9 @@ void TVELKForm::CreateShellPart(bool debugMemory)
     // Network part: the panes list servers and shares through the same cache.
     network_ = std::make_unique<TNetworkPart>(shell_->NetCache(), cfg_.Win98CheckContext);
     network_->Attach(lister_);
+    // The directory dialogs and the #DLG dialogs list, complete and refresh the same cache.
+    dialogs_->NetCache = &shell_->NetCache();
+    dialogs_->NetCompletion = &network_->Completion();
     lister_.Options().busy = &waitCursor_;  // the hourglass over long readings
     for (auto& d : dirs_)
         d->Options().askNetworkPassword = [this](const std::string& path) { return dialogs_->AskNetworkPassword(path); };
