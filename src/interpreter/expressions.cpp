@@ -114,7 +114,7 @@ std::int64_t TKeySrc::ReadNumOperand(TInitDatas& rec)
         return v;
     }
     case bc::ccMarker:
-        if (w == bc::bcExprBegin) return ReadArithmetic(rec);
+        if (w == bc::bcExprBegin) return ReadArithmeticCached(rec);
         break;
     }
     throw EGrammer("数字がありません : " + Hex8(w));

@@ -16,6 +16,7 @@
 #include "interpreter/codereader.h"
 #include "interpreter/dispatch.h"
 #include "interpreter/egrammer.h"
+#include "interpreter/exprcache.h"
 #include "interpreter/initdatas.h"
 #include "interpreter/keysets.h"
 #include "interpreter/userlists.h"
@@ -121,6 +122,8 @@ public:
     TStrArray& GetStrArray(std::int32_t code, TInitDatas& rec);
     // A subscript expression, accepted from 1 to 268,435,456.
     std::int32_t ReadSubscript(TInitDatas& rec);
+    // A subscript's value checked for that range.
+    static std::int32_t CheckedSubscript(std::int64_t v);
 
     // --- Operands (each reads at the current position) -------------------
     std::int64_t ReadNum(TInitDatas& rec)
@@ -223,6 +226,10 @@ private:
     void AppendConcatenation(TInitDatas& rec, std::string& out);
     void AppendPaddedConst(std::string& out);
     std::int64_t ReadArithmetic(TInitDatas& rec);
+    // ReadArithmetic through the cache of decoded expressions.
+    std::int64_t ReadArithmeticCached(TInitDatas& rec);
+    std::int64_t EvalNumExpr(int index, TInitDatas& rec);
+    std::int64_t EvalNumOperand(const TNumExprCache::TOperand& o, TInitDatas& rec);
     std::string ReadPaddedConst();
     std::int64_t ReadSysNum(std::int32_t id, TInitDatas& rec);
     std::string ReadSysStr(std::int32_t id, TInitDatas& rec);
@@ -303,6 +310,7 @@ private:
     TDispatchTables tables_;
     TAWKStr matcher_;
     TCodeReader code_;
+    TNumExprCache exprCache_;
 
     std::string keyFileName_;
     int fileVersion_ = 0;

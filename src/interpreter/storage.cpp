@@ -119,7 +119,11 @@ TStrArray& TKeySrc::GetStrArray(std::int32_t code, TInitDatas& rec)
 
 std::int32_t TKeySrc::ReadSubscript(TInitDatas& rec)
 {
-    std::int64_t v = ReadNum(rec);
+    return CheckedSubscript(ReadNum(rec));
+}
+
+std::int32_t TKeySrc::CheckedSubscript(std::int64_t v)
+{
     if (v < 1 || v > bc::kMaxArraySize) Fail("添字が範囲外です : ", v);
     return static_cast<std::int32_t>(v);
 }

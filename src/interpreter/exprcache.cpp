@@ -1,0 +1,156 @@
+// Decoding of arithmetic expressions for TNumExprCache, and their evaluation
+// with the same checks, order and messages as the stream reader's.
+#include "interpreter/exprcache.h"
+
+#include "interpreter/keysrc.h"
+
+namespace interpreter {
+
+namespace {
+
+// Deeper expressions are left to the stream reader (which also applies the
+// nesting limit).
+constexpr int kMaxDecodeDepth = 64;
+
+bool IsOperator(std::int32_t op) { return op >= bc::bcOpAdd && op <= bc::bcOpXor; }
+
+}  // namespace
+
+void TNumExprCache::Clear()
+{
+    std::vector<std::int32_t>().swap(slots_);
+    std::vector<TExpr>().swap(exprs_);
+    std::vector<TTerm>().swap(terms_);
+    std::vector<TOperand>().swap(subscripts_);
+}
+
+int TNumExprCache::Decode(const TCodeReader& code, std::size_t pos)
+{
+    if (pos % 4 != 0 || pos > code.Size()) return -1;
+    if (slots_.size() <= pos / 4) slots_.resize(code.Size() / 4 + 1, 0);
+    TCodeReader r = code;
+    r.SetPosition(pos);
+    const int i = DecodeExpr(r, 0);
+    slots_[pos / 4] = i < 0 ? -1 : i + 1;
+    return i;
+}
+
+int TNumExprCache::DecodeExpr(TCodeReader& r, int depth)
+{
+    if (depth > kMaxDecodeDepth) return -1;
+    // Nested expressions are stored before this one's terms are.
+    std::vector<TTerm> terms(1, TTerm{0, {}});
+    if (!DecodeOperand(r, terms[0].operand, depth)) return -1;
+    for (;;) {
+        std::int32_t op;
+        if (!r.TryWord(op)) return -1;
+        if (op == bc::bcExprEnd) break;
+        if (!IsOperator(op)) return -1;
+        TTerm t{op, {}};
+        if (!DecodeOperand(r, t.operand, depth)) return -1;
+        terms.push_back(t);
+    }
+    TExpr e{static_cast<std::uint32_t>(terms_.size()), static_cast<std::uint32_t>(terms.size()), r.Position()};
+    terms_.insert(terms_.end(), terms.begin(), terms.end());
+    exprs_.push_back(e);
+    return static_cast<int>(exprs_.size() - 1);
+}
+
+bool TNumExprCache::DecodeOperand(TCodeReader& r, TOperand& o, int depth)
+{
+    std::int32_t w;
+    if (!r.TryWord(w)) return false;
+    if (w == bc::bcNumConst) {
+        std::int64_t v;
+        if (!r.TryInt64(v)) return false;
+        o = TOperand{TKind::Const, w, 0, v};
+        return true;
+    }
+    switch (bc::ClassOf(w)) {
+    case 0x42:
+    case 0x43:
+    case 0x44:
+    case 0x45: o = TOperand{TKind::Var, w, 0, 0}; return true;
+    case 0x4A:
+    case 0x4B:
+    case 0x4C:
+    case 0x4D: {
+        TOperand sub;
+        if (!DecodeOperand(r, sub, depth + 1)) return false;
+        subscripts_.push_back(sub);
+        o = TOperand{TKind::Element, w, static_cast<std::int32_t>(subscripts_.size() - 1), 0};
+        return true;
+    }
+    case bc::ccMarker:
+        if (w == bc::bcExprBegin) {
+            const int e = DecodeExpr(r, depth + 1);
+            if (e < 0) return false;
+            o = TOperand{TKind::Nested, w, e, 0};
+            return true;
+        }
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+// Calculate, with the wrapping operators inline.
+inline std::int64_t Apply(std::int64_t a, std::int32_t op, std::int64_t b)
+{
+    const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+    switch (op) {
+    case bc::bcOpAdd: return static_cast<std::int64_t>(ua + ub);
+    case bc::bcOpSub: return static_cast<std::int64_t>(ua - ub);
+    case bc::bcOpMul: return static_cast<std::int64_t>(ua * ub);
+    }
+    return TKeySrc::Calculate(a, op, b);
+}
+
+}  // namespace
+
+std::int64_t TKeySrc::ReadArithmeticCached(TInitDatas& rec)
+{
+    const int i = exprCache_.Find(code_, code_.Position());
+    if (i < 0) return ReadArithmetic(rec);
+    code_.SetPosition(exprCache_.Expr(i).end);
+    return EvalNumExpr(i, rec);
+}
+
+std::int64_t TKeySrc::EvalNumExpr(int index, TInitDatas& rec)
+{
+    TNestingGuard guard(*this);
+    const TNumExprCache::TExpr& e = exprCache_.Expr(index);
+    const TNumExprCache::TTerm* t = exprCache_.Terms(e);
+    const TNumExprCache::TTerm* const end = t + e.count;
+    // As ReadArithmetic: terms joined by * / mod and or xor, then + and -.
+    std::int64_t sum = 0;
+    std::int32_t addOp = bc::bcOpAdd;
+    std::int64_t term = EvalNumOperand(t->operand, rec);
+    for (++t; t != end; ++t) {
+        if (t->op == bc::bcOpAdd || t->op == bc::bcOpSub) {
+            sum = Apply(sum, addOp, term);
+            addOp = t->op;
+            term = EvalNumOperand(t->operand, rec);
+        } else {
+            term = Apply(term, t->op, EvalNumOperand(t->operand, rec));
+        }
+    }
+    return addOp == bc::bcOpAdd && sum == 0 ? term : Apply(sum, addOp, term);
+}
+
+std::int64_t TKeySrc::EvalNumOperand(const TNumExprCache::TOperand& o, TInitDatas& rec)
+{
+    switch (o.kind) {
+    case TNumExprCache::TKind::Const: return o.value;
+    case TNumExprCache::TKind::Var: return ReadNumVar(TVarRef{o.word, 0}, rec);
+    case TNumExprCache::TKind::Element: {
+        const std::int32_t index = CheckedSubscript(EvalNumOperand(exprCache_.Subscript(o), rec));
+        return ReadNumVar(TVarRef{o.word, index}, rec);
+    }
+    case TNumExprCache::TKind::Nested: return EvalNumExpr(o.link, rec);
+    }
+    return 0;
+}
+
+}  // namespace interpreter
