@@ -3,6 +3,7 @@
 #include "interpreter/exprcache.h"
 
 #include "interpreter/keysrc.h"
+#include "interpreter/dispatch.h"
 
 namespace interpreter {
 
@@ -22,12 +23,51 @@ void TNumExprCache::Clear()
     std::vector<TExpr>().swap(exprs_);
     std::vector<TTerm>().swap(terms_);
     std::vector<TOperand>().swap(subscripts_);
+    std::vector<TCompare>().swap(compares_);
+}
+
+bool TNumExprCache::Reserve(const TCodeReader& code, std::size_t pos)
+{
+    if (pos % 4 != 0 || pos > code.Size()) return false;
+    if (slots_.size() <= pos / 4) slots_.resize(code.Size() / 4 + 1, 0);
+    return true;
+}
+
+int TNumExprCache::DecodeCompare(const TCodeReader& code, std::size_t pos)
+{
+    if (!Reserve(code, pos)) return -1;
+    TCodeReader r = code;
+    r.SetPosition(pos);
+    const int i = DecodeCompareAt(r);
+    slots_[pos / 4] = i < 0 ? -1 : i + 1;
+    return i;
+}
+
+int TNumExprCache::DecodeCompareAt(TCodeReader& r)
+{
+    std::int32_t id;
+    if (!r.TryWord(id)) return -1;
+    TCompare c{};
+    switch (id) {
+    case CondId("EqNum"): c.relation = TRelation::Eq; break;
+    case CondId("GrtNum"): c.relation = TRelation::Grt; break;
+    case CondId("GEqNum"): c.relation = TRelation::GEq; break;
+    case CondId("LsNum"): c.relation = TRelation::Ls; break;
+    case CondId("LEqNum"): c.relation = TRelation::LEq; break;
+    case CondId("NotEqNum"): c.relation = TRelation::NotEq; break;
+    default: return -1;
+    }
+    if (!DecodeOperand(r, c.a, 0) || !DecodeOperand(r, c.b, 0)) return -1;
+    std::int32_t end;
+    if (!r.TryWord(end) || end != bc::bcCondEnd) return -1;
+    c.end = r.Position();
+    compares_.push_back(c);
+    return static_cast<int>(compares_.size() - 1);
 }
 
 int TNumExprCache::Decode(const TCodeReader& code, std::size_t pos)
 {
-    if (pos % 4 != 0 || pos > code.Size()) return -1;
-    if (slots_.size() <= pos / 4) slots_.resize(code.Size() / 4 + 1, 0);
+    if (!Reserve(code, pos)) return -1;
     TCodeReader r = code;
     r.SetPosition(pos);
     const int i = DecodeExpr(r, 0);
@@ -151,6 +191,25 @@ std::int64_t TKeySrc::EvalNumOperand(const TNumExprCache::TOperand& o, TInitData
     case TNumExprCache::TKind::Nested: return EvalNumExpr(o.link, rec);
     }
     return 0;
+}
+
+bool TKeySrc::EvalCachedCompare(int index, TInitDatas& rec, bool skip)
+{
+    // As EvalConditionBody around the comparison builtin.
+    TNestingGuard guard(*this);
+    const TNumExprCache::TCompare& c = exprCache_.Compare(index);
+    const std::int64_t a = EvalNumOperand(c.a, rec);
+    const std::int64_t b = EvalNumOperand(c.b, rec);
+    if (skip) return false;
+    switch (c.relation) {
+    case TNumExprCache::TRelation::Eq: return a == b;
+    case TNumExprCache::TRelation::Grt: return a > b;
+    case TNumExprCache::TRelation::GEq: return a >= b;
+    case TNumExprCache::TRelation::Ls: return a < b;
+    case TNumExprCache::TRelation::LEq: return a <= b;
+    case TNumExprCache::TRelation::NotEq: return a != b;
+    }
+    return false;
 }
 
 }  // namespace interpreter

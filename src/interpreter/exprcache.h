@@ -26,6 +26,13 @@ public:
         std::int32_t op;  // the operator before the operand (none for the first)
         TOperand operand;
     };
+    // A condition of one numeric comparison of two operands.
+    enum class TRelation : std::uint8_t { Eq, Grt, GEq, Ls, LEq, NotEq };
+    struct TCompare {
+        TRelation relation;
+        TOperand a, b;
+        std::size_t end;  // the stream position after the condition's end word
+    };
     struct TExpr {
         std::uint32_t first, count;  // its terms
         std::size_t end;             // the stream position after its end word
@@ -39,6 +46,15 @@ public:
         if (pos % 4 == 0 && k < slots_.size() && slots_[k] != 0) return slots_[k] > 0 ? slots_[k] - 1 : -1;
         return Decode(code, pos);
     }
+    // The same for a condition whose begin word ends at pos. (A position
+    // follows one begin word only, so both share one table.)
+    int FindCompare(const TCodeReader& code, std::size_t pos)
+    {
+        const std::size_t k = pos / 4;
+        if (pos % 4 == 0 && k < slots_.size() && slots_[k] != 0) return slots_[k] > 0 ? slots_[k] - 1 : -1;
+        return DecodeCompare(code, pos);
+    }
+    const TCompare& Compare(int i) const { return compares_[static_cast<std::size_t>(i)]; }
     const TExpr& Expr(int i) const { return exprs_[static_cast<std::size_t>(i)]; }
     const TTerm* Terms(const TExpr& e) const { return terms_.data() + e.first; }
     const TOperand& Subscript(const TOperand& element) const { return subscripts_[static_cast<std::size_t>(element.link)]; }
@@ -47,6 +63,10 @@ public:
 
 private:
     int Decode(const TCodeReader& code, std::size_t pos);
+    int DecodeCompare(const TCodeReader& code, std::size_t pos);
+    int DecodeCompareAt(TCodeReader& r);
+    // Makes the slot of pos (a multiple of 4 within the stream) addressable.
+    bool Reserve(const TCodeReader& code, std::size_t pos);
     int DecodeExpr(TCodeReader& r, int depth);
     bool DecodeOperand(TCodeReader& r, TOperand& o, int depth);
 
@@ -55,6 +75,7 @@ private:
     std::vector<TExpr> exprs_;
     std::vector<TTerm> terms_;
     std::vector<TOperand> subscripts_;
+    std::vector<TCompare> compares_;
 };
 
 }  // namespace interpreter

@@ -230,6 +230,7 @@ private:
     std::int64_t ReadArithmeticCached(TInitDatas& rec);
     std::int64_t EvalNumExpr(int index, TInitDatas& rec);
     std::int64_t EvalNumOperand(const TNumExprCache::TOperand& o, TInitDatas& rec);
+    bool EvalCachedCompare(int index, TInitDatas& rec, bool skip);
     std::string ReadPaddedConst();
     std::int64_t ReadSysNum(std::int32_t id, TInitDatas& rec);
     std::string ReadSysStr(std::int32_t id, TInitDatas& rec);
