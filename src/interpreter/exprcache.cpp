@@ -24,6 +24,23 @@ void TNumExprCache::Clear()
     std::vector<TTerm>().swap(terms_);
     std::vector<TOperand>().swap(subscripts_);
     std::vector<TCompare>().swap(compares_);
+    std::vector<std::size_t>().swap(compoundEnds_);
+}
+
+std::size_t TNumExprCache::DecodeCompound(const TCodeReader& code, std::size_t pos)
+{
+    if (pos % 4 != 0 || pos > code.Size()) return 0;
+    if (compoundEnds_.size() <= pos / 4) compoundEnds_.resize(code.Size() / 4 + 1, 0);
+    TCodeReader r = code;
+    r.SetPosition(pos);
+    std::int32_t w, size;
+    std::size_t end = 0;
+    if (r.TryWord(w) && w == bc::bcCompoundBegin && r.TryWord(size) && size >= 0) {
+        r.Skip(static_cast<std::uint32_t>(size));
+        if (r.TryWord(w) && w == bc::bcCompoundEnd) end = r.Position();
+    }
+    compoundEnds_[pos / 4] = end == 0 ? 1 : end;
+    return end;
 }
 
 bool TNumExprCache::Reserve(const TCodeReader& code, std::size_t pos)

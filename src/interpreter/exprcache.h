@@ -54,6 +54,14 @@ public:
         if (pos % 4 == 0 && k < slots_.size() && slots_[k] != 0) return slots_[k] > 0 ? slots_[k] - 1 : -1;
         return DecodeCompare(code, pos);
     }
+    // The position after the compound statement beginning at pos when its
+    // begin word, size and end word are sound; 0 otherwise.
+    std::size_t CompoundEnd(const TCodeReader& code, std::size_t pos)
+    {
+        const std::size_t k = pos / 4;
+        if (pos % 4 == 0 && k < compoundEnds_.size() && compoundEnds_[k] != 0) return compoundEnds_[k] == 1 ? 0 : compoundEnds_[k];
+        return DecodeCompound(code, pos);
+    }
     const TCompare& Compare(int i) const { return compares_[static_cast<std::size_t>(i)]; }
     const TExpr& Expr(int i) const { return exprs_[static_cast<std::size_t>(i)]; }
     const TTerm* Terms(const TExpr& e) const { return terms_.data() + e.first; }
@@ -65,6 +73,7 @@ private:
     int Decode(const TCodeReader& code, std::size_t pos);
     int DecodeCompare(const TCodeReader& code, std::size_t pos);
     int DecodeCompareAt(TCodeReader& r);
+    std::size_t DecodeCompound(const TCodeReader& code, std::size_t pos);
     // Makes the slot of pos (a multiple of 4 within the stream) addressable.
     bool Reserve(const TCodeReader& code, std::size_t pos);
     int DecodeExpr(TCodeReader& r, int depth);
@@ -76,6 +85,8 @@ private:
     std::vector<TTerm> terms_;
     std::vector<TOperand> subscripts_;
     std::vector<TCompare> compares_;
+    // Per word of the stream: 0 not seen, 1 not sound, else the compound's end.
+    std::vector<std::size_t> compoundEnds_;
 };
 
 }  // namespace interpreter
