@@ -150,22 +150,6 @@ bool TNumExprCache::DecodeOperand(TCodeReader& r, TOperand& o, int depth)
     return false;
 }
 
-namespace {
-
-// Calculate, with the wrapping operators inline.
-inline std::int64_t Apply(std::int64_t a, std::int32_t op, std::int64_t b)
-{
-    const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
-    switch (op) {
-    case bc::bcOpAdd: return static_cast<std::int64_t>(ua + ub);
-    case bc::bcOpSub: return static_cast<std::int64_t>(ua - ub);
-    case bc::bcOpMul: return static_cast<std::int64_t>(ua * ub);
-    }
-    return TKeySrc::Calculate(a, op, b);
-}
-
-}  // namespace
-
 std::int64_t TKeySrc::ReadArithmeticCached(TInitDatas& rec)
 {
     const int i = exprCache_.Find(code_, code_.Position());
@@ -186,14 +170,14 @@ std::int64_t TKeySrc::EvalNumExpr(int index, TInitDatas& rec)
     std::int64_t term = EvalNumOperand(t->operand, rec);
     for (++t; t != end; ++t) {
         if (t->op == bc::bcOpAdd || t->op == bc::bcOpSub) {
-            sum = Apply(sum, addOp, term);
+            sum = Calculate(sum, addOp, term);
             addOp = t->op;
             term = EvalNumOperand(t->operand, rec);
         } else {
-            term = Apply(term, t->op, EvalNumOperand(t->operand, rec));
+            term = Calculate(term, t->op, EvalNumOperand(t->operand, rec));
         }
     }
-    return addOp == bc::bcOpAdd && sum == 0 ? term : Apply(sum, addOp, term);
+    return addOp == bc::bcOpAdd && sum == 0 ? term : Calculate(sum, addOp, term);
 }
 
 std::int64_t TKeySrc::EvalNumOperand(const TNumExprCache::TOperand& o, TInitDatas& rec)

@@ -173,7 +173,37 @@ public:
     std::vector<std::string> ReadStrList(TInitDatas& rec);
     // An arithmetic operator word (letter +).
     std::int32_t ReadOperator();
-    static std::int64_t Calculate(std::int64_t a, std::int32_t op, std::int64_t b);
+    // Inline: loops and CalcNum compute with it all the time.
+    static std::int64_t Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
+    {
+        // Unsigned arithmetic wraps around instead of overflowing.
+        const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+        // The processor divides 32-bit numbers itself; 64 bits take a call.
+        const bool fits32 = a == static_cast<std::int32_t>(a) && b == static_cast<std::int32_t>(b);
+        switch (op) {
+        case bc::bcOpAdd: return static_cast<std::int64_t>(ua + ub);
+        case bc::bcOpSub: return static_cast<std::int64_t>(ua - ub);
+        case bc::bcOpMul: return static_cast<std::int64_t>(ua * ub);
+        case bc::bcOpDiv:
+            if (b == 0) DivideByZero();
+            // The smallest number divided by -1 wraps to itself (the division
+            // instruction would trap).
+            if (b == -1) return static_cast<std::int64_t>(0 - ua);
+            if (fits32) return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+            return a / b;
+        case bc::bcOpMod:
+            if (b == 0) DivideByZero();
+            if (b == -1) return 0;
+            if (fits32) return static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b);
+            return a % b;
+        case bc::bcOpAnd: return a & b;
+        case bc::bcOpOr: return a | b;
+        case bc::bcOpXor: return a ^ b;
+        }
+        UnknownOperator(op);
+    }
+    [[noreturn]] static void DivideByZero();
+    [[noreturn]] static void UnknownOperator(std::int32_t op);
 
     bool EvalCondition(TInitDatas& rec, bool skip);
     // A truth constant or else a whole condition.
