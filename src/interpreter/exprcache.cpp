@@ -116,7 +116,7 @@ int TNumExprCache::DecodeExpr(TCodeReader& r, int depth)
 bool TNumExprCache::DecodeOperand(TCodeReader& r, TOperand& o, int depth)
 {
     std::int32_t w;
-    if (!r.TryWord(w)) return false;
+    if (depth > kMaxDecodeDepth || !r.TryWord(w)) return false;
     if (w == bc::bcNumConst) {
         std::int64_t v;
         if (!r.TryInt64(v)) return false;
