@@ -187,6 +187,13 @@ std::int64_t TKeySrc::EvalNumOperand(const TNumExprCache::TOperand& o, TInitData
     case TNumExprCache::TKind::Var: return ReadNumVar(TVarRef{o.word, 0}, rec);
     case TNumExprCache::TKind::Element: {
         const std::int32_t index = CheckedSubscript(EvalNumOperand(exprCache_.Subscript(o), rec));
+        // An element of a global array at once; the others and every error
+        // through the variable's cell.
+        if (bc::ClassOf(o.word) == 0x4A) {
+            const std::size_t n = static_cast<std::size_t>(bc::IndexOf(o.word));
+            if (n < GlobalNumArrays.size() && index <= GlobalNumArrays[n]->Count())
+                return GlobalNumArrays[n]->Items[static_cast<std::size_t>(index - 1)];
+        }
         return ReadNumVar(TVarRef{o.word, index}, rec);
     }
     case TNumExprCache::TKind::Nested: return EvalNumExpr(o.link, rec);

@@ -123,7 +123,12 @@ public:
     // A subscript expression, accepted from 1 to 268,435,456.
     std::int32_t ReadSubscript(TInitDatas& rec);
     // A subscript's value checked for that range.
-    static std::int32_t CheckedSubscript(std::int64_t v);
+    static std::int32_t CheckedSubscript(std::int64_t v)
+    {
+        if (v < 1 || v > bc::kMaxArraySize) SubscriptOutOfRange(v);
+        return static_cast<std::int32_t>(v);
+    }
+    [[noreturn]] static void SubscriptOutOfRange(std::int64_t v);
 
     // --- Operands (each reads at the current position) -------------------
     std::int64_t ReadNum(TInitDatas& rec)

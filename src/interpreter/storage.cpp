@@ -122,11 +122,7 @@ std::int32_t TKeySrc::ReadSubscript(TInitDatas& rec)
     return CheckedSubscript(ReadNum(rec));
 }
 
-std::int32_t TKeySrc::CheckedSubscript(std::int64_t v)
-{
-    if (v < 1 || v > bc::kMaxArraySize) Fail("添字が範囲外です : ", v);
-    return static_cast<std::int32_t>(v);
-}
+void TKeySrc::SubscriptOutOfRange(std::int64_t v) { Fail("添字が範囲外です : ", v); }
 
 namespace {
 
