@@ -26,6 +26,12 @@ bool TKeySrc::EvalCondition(TInitDatas& rec, bool skip)
 {
     std::int32_t w = code_.Word("判定式が読み込めない");
     if (w != bc::bcCondBegin) throw EGrammer("判定式開始マーカーがありません : " + Hex8(w));
+    // A lone comparison of numbers, the usual loop condition, runs decoded.
+    const int compare = exprCache_.FindCompare(code_, code_.Position());
+    if (compare >= 0) {
+        code_.SetPosition(exprCache_.Compare(compare).end);
+        return EvalCachedCompare(compare, rec, skip);
+    }
     return EvalConditionBody(rec, skip);
 }
 

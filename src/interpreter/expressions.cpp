@@ -11,39 +11,9 @@ using bc::IndexOf;
 
 }  // namespace
 
-namespace {
+void TKeySrc::DivideByZero() { throw EGrammer("０で割ろうとしました"); }
 
-bool FitsInt32(std::int64_t v) { return v == static_cast<std::int32_t>(v); }
-
-}  // namespace
-
-std::int64_t TKeySrc::Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
-{
-    // Unsigned arithmetic wraps around instead of overflowing.
-    const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
-    switch (op) {
-    case bc::bcOpAdd: return static_cast<std::int64_t>(ua + ub);
-    case bc::bcOpSub: return static_cast<std::int64_t>(ua - ub);
-    case bc::bcOpMul: return static_cast<std::int64_t>(ua * ub);
-    case bc::bcOpDiv:
-        if (b == 0) throw EGrammer("０で割ろうとしました");
-        // The smallest number divided by -1 wraps to itself (the division
-        // instruction would trap).
-        if (b == -1) return static_cast<std::int64_t>(0 - ua);
-        // The processor divides 32-bit numbers itself; 64 bits take a call.
-        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
-        return a / b;
-    case bc::bcOpMod:
-        if (b == 0) throw EGrammer("０で割ろうとしました");
-        if (b == -1) return 0;
-        if (FitsInt32(a) && FitsInt32(b)) return static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b);
-        return a % b;
-    case bc::bcOpAnd: return a & b;
-    case bc::bcOpOr: return a | b;
-    case bc::bcOpXor: return a ^ b;
-    }
-    throw EGrammer("未知の演算子です : " + Hex8(op));
-}
+void TKeySrc::UnknownOperator(std::int32_t op) { throw EGrammer("未知の演算子です : " + Hex8(op)); }
 
 std::int64_t TKeySrc::ReadArithmetic(TInitDatas& rec)
 {
@@ -114,7 +84,7 @@ std::int64_t TKeySrc::ReadNumOperand(TInitDatas& rec)
         return v;
     }
     case bc::ccMarker:
-        if (w == bc::bcExprBegin) return ReadArithmetic(rec);
+        if (w == bc::bcExprBegin) return ReadArithmeticCached(rec);
         break;
     }
     throw EGrammer("数字がありません : " + Hex8(w));

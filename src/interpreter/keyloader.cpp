@@ -302,6 +302,7 @@ bool TKeySrc::LoadKeyImage(std::string_view bytes, const std::string& fullPath)
         }
         keyFileName_ = fullPath;
         code_.Attach(codeStream_);
+        exprCache_.Clear();
         return true;
     } catch (const EKeyReadError& e) {
         host_.Dialogs().ShowSimpleMessage(e.what());
@@ -332,6 +333,7 @@ void TKeySrc::ClearKeyData()
     Dialogs.clear();
     codeStream_.Clear();
     code_.Attach(codeStream_);
+    exprCache_.Clear();
     keyFileName_.clear();
 }
 

@@ -16,6 +16,7 @@
 #include "interpreter/codereader.h"
 #include "interpreter/dispatch.h"
 #include "interpreter/egrammer.h"
+#include "interpreter/exprcache.h"
 #include "interpreter/initdatas.h"
 #include "interpreter/keysets.h"
 #include "interpreter/userlists.h"
@@ -121,6 +122,13 @@ public:
     TStrArray& GetStrArray(std::int32_t code, TInitDatas& rec);
     // A subscript expression, accepted from 1 to 268,435,456.
     std::int32_t ReadSubscript(TInitDatas& rec);
+    // A subscript's value checked for that range.
+    static std::int32_t CheckedSubscript(std::int64_t v)
+    {
+        if (v < 1 || v > bc::kMaxArraySize) SubscriptOutOfRange(v);
+        return static_cast<std::int32_t>(v);
+    }
+    [[noreturn]] static void SubscriptOutOfRange(std::int64_t v);
 
     // --- Operands (each reads at the current position) -------------------
     std::int64_t ReadNum(TInitDatas& rec)
@@ -170,7 +178,37 @@ public:
     std::vector<std::string> ReadStrList(TInitDatas& rec);
     // An arithmetic operator word (letter +).
     std::int32_t ReadOperator();
-    static std::int64_t Calculate(std::int64_t a, std::int32_t op, std::int64_t b);
+    // Inline: loops and CalcNum compute with it all the time.
+    static std::int64_t Calculate(std::int64_t a, std::int32_t op, std::int64_t b)
+    {
+        // Unsigned arithmetic wraps around instead of overflowing.
+        const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+        // The processor divides 32-bit numbers itself; 64 bits take a call.
+        const bool fits32 = a == static_cast<std::int32_t>(a) && b == static_cast<std::int32_t>(b);
+        switch (op) {
+        case bc::bcOpAdd: return static_cast<std::int64_t>(ua + ub);
+        case bc::bcOpSub: return static_cast<std::int64_t>(ua - ub);
+        case bc::bcOpMul: return static_cast<std::int64_t>(ua * ub);
+        case bc::bcOpDiv:
+            if (b == 0) DivideByZero();
+            // The smallest number divided by -1 wraps to itself (the division
+            // instruction would trap).
+            if (b == -1) return static_cast<std::int64_t>(0 - ua);
+            if (fits32) return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+            return a / b;
+        case bc::bcOpMod:
+            if (b == 0) DivideByZero();
+            if (b == -1) return 0;
+            if (fits32) return static_cast<std::int32_t>(a) % static_cast<std::int32_t>(b);
+            return a % b;
+        case bc::bcOpAnd: return a & b;
+        case bc::bcOpOr: return a | b;
+        case bc::bcOpXor: return a ^ b;
+        }
+        UnknownOperator(op);
+    }
+    [[noreturn]] static void DivideByZero();
+    [[noreturn]] static void UnknownOperator(std::int32_t op);
 
     bool EvalCondition(TInitDatas& rec, bool skip);
     // A truth constant or else a whole condition.
@@ -223,6 +261,11 @@ private:
     void AppendConcatenation(TInitDatas& rec, std::string& out);
     void AppendPaddedConst(std::string& out);
     std::int64_t ReadArithmetic(TInitDatas& rec);
+    // ReadArithmetic through the cache of decoded expressions.
+    std::int64_t ReadArithmeticCached(TInitDatas& rec);
+    std::int64_t EvalNumExpr(int index, TInitDatas& rec);
+    std::int64_t EvalNumOperand(const TNumExprCache::TOperand& o, TInitDatas& rec);
+    bool EvalCachedCompare(int index, TInitDatas& rec, bool skip);
     std::string ReadPaddedConst();
     std::int64_t ReadSysNum(std::int32_t id, TInitDatas& rec);
     std::string ReadSysStr(std::int32_t id, TInitDatas& rec);
@@ -303,6 +346,7 @@ private:
     TDispatchTables tables_;
     TAWKStr matcher_;
     TCodeReader code_;
+    TNumExprCache exprCache_;
 
     std::string keyFileName_;
     int fileVersion_ = 0;

@@ -62,12 +62,19 @@ void TKeySrc::RunBlock(TInitDatas& rec)
 {
     TNestingGuard guard(*this);
     const std::size_t begin = code_.Position();
-    std::int32_t w;
-    if (!code_.TryWord(w)) throw EGrammer("複文開始マーカーを読み込めない");
-    if (w != bc::bcCompoundBegin) throw EGrammer("複文開始マーカーがない : " + Hex8(w));
-    std::int32_t size;
-    if (!code_.TryWord(size)) throw EGrammer("複文のサイズを読み込めない");
-    const std::int64_t limit = static_cast<std::int64_t>(begin) + size + 12;
+    std::int64_t limit;
+    // A block run again (a loop's body) has had its header checked.
+    if (const std::size_t end = exprCache_.CompoundEnd(code_, begin)) {
+        code_.Skip(8);
+        limit = static_cast<std::int64_t>(end);
+    } else {
+        std::int32_t w;
+        if (!code_.TryWord(w)) throw EGrammer("複文開始マーカーを読み込めない");
+        if (w != bc::bcCompoundBegin) throw EGrammer("複文開始マーカーがない : " + Hex8(w));
+        std::int32_t size;
+        if (!code_.TryWord(size)) throw EGrammer("複文のサイズを読み込めない");
+        limit = static_cast<std::int64_t>(begin) + size + 12;
+    }
     try {
         for (;;) {
             PollBeforeStatement();
@@ -91,6 +98,10 @@ void TKeySrc::RunBlock(TInitDatas& rec)
 
 void TKeySrc::SkipCompound()
 {
+    if (const std::size_t end = exprCache_.CompoundEnd(code_, code_.Position())) {
+        code_.SetPosition(end);
+        return;
+    }
     std::int32_t w;
     if (!code_.TryWord(w)) throw EGrammer("複文開始マーカーを読み込めない");
     if (w != bc::bcCompoundBegin) throw EGrammer("複文開始マーカーがない : " + Hex8(w));

@@ -119,10 +119,10 @@ TStrArray& TKeySrc::GetStrArray(std::int32_t code, TInitDatas& rec)
 
 std::int32_t TKeySrc::ReadSubscript(TInitDatas& rec)
 {
-    std::int64_t v = ReadNum(rec);
-    if (v < 1 || v > bc::kMaxArraySize) Fail("添字が範囲外です : ", v);
-    return static_cast<std::int32_t>(v);
+    return CheckedSubscript(ReadNum(rec));
 }
+
+void TKeySrc::SubscriptOutOfRange(std::int64_t v) { Fail("添字が範囲外です : ", v); }
 
 namespace {
 

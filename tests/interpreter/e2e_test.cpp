@@ -182,6 +182,31 @@ TEST_F(EndToEnd, LeavesCrossBlocksLoopsTryAndRoutines)
               "[out] finally\r\n[out] exit proc in func\r\n[out] return in sub\r\n[out] inner loop only\r\n");
 }
 
+// Expressions and comparisons run again and again from one code position:
+// in frames of different routines and recursion depths, and failing on a
+// later pass with the texts of their first.
+TEST_F(EndToEnd, ExpressionsRunAgainFollowTheirFrameAndFailAlike)
+{
+    COMPILE_OR_SKIP(
+        "#GLOBALVAR #w[3] = [10, 20, 30], #k = 0, #i = 0;\r\n"
+        "#FUNC INT Sum(#n) { VAR #m; #m = #n * 2 - #n; IF (#m < 1) { Return(0); }; Return(#m + Sum(#n - 1)); }\r\n"
+        "#SUB Twice(#a, VAR #out) { VAR #b; #b = #a + #a; #out = #b; }\r\n"
+        "#INIT { #k = Sum(30); Twice(#k, #i); Twice(#i + 1, #k);\r\n"
+        "  IF (#i == 930 AND #k == 1862) { ShowMessage('frames ok', 'out', 0); };\r\n"
+        "  #k = 0; FOR #i = 1 TO 4 DO { #k = #k + #w[#i] * 1; }; }\r\n"
+        "#KEY F01 { FOR #i = 3 DOWNTO 0 DO { #k = #w[#i - 0] + 1; }; }\r\n"
+        "#KEY F02 { #i = 0; WHILE (#w[#i + 1] < 100) DO { #i = #i + 1; }; }\r\n"
+        "#KEY F03 { #i = 3; WHILE (#i > -1) DO { #k = 60 / #i; #i = #i - 1; }; }\r\n"
+        "#KEY F04 { IF (#k == 60) { ShowMessage('kept', 'out', 0); }; }\r\n");
+    EXPECT_EQ(Run("--init --key F01 --key F02 --key F03 --key F04"),
+              "[out] frames ok\r\n"
+              "[Velkano] 文法エラー\\nグローバル変数配列添字Over : #w : 4\r\n"
+              "[Velkano] 文法エラー\\n添字が範囲外です : 0\r\n"
+              "[Velkano] 文法エラー\\nグローバル変数配列添字Over : #w : 4\r\n"
+              "[Velkano] 文法エラー\\n０で割ろうとしました\r\n"
+              "[out] kept\r\n");
+}
+
 // String assignments whose expressions call functions that build strings
 // themselves, and targets read in their own expressions.
 TEST_F(EndToEnd, StringsBuiltInsideStringsKeepEveryPart)
