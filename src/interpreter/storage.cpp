@@ -119,6 +119,9 @@ TStrArray& TKeySrc::GetStrArray(std::int32_t code, TInitDatas& rec)
 
 std::int32_t TKeySrc::ReadSubscript(TInitDatas& rec)
 {
+    // Subscripts of subscripts recurse here without an expression between
+    // them: a damaged or crafted file must meet the bound, not the stack's end.
+    TNestingGuard guard(*this);
     return CheckedSubscript(ReadNum(rec));
 }
 

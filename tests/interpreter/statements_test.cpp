@@ -249,6 +249,13 @@ TEST_F(Statements, DeeplyNestedCodeEndsAtTheNestingBound)
     for (int i = 0; i < TKeySrc::kMaxNesting + 10; ++i) block = Block({If(True(), block)});
     Init({If(True(), block)});
     EXPECT_EQ(host.lines, Lines{GrammarError("文や式の入れ子が深すぎます (上限 4000 段)")});
+    // Subscripts of subscripts with no expression between them.
+    host.lines.clear();
+    program.numArrays = {{"#a", {1}}};
+    TCode element = Num(1);
+    for (int i = 0; i < 4 * TKeySrc::kMaxNesting; ++i) element = At(GNA(0), element);
+    Init({SetNum(GN(0), element)});
+    EXPECT_EQ(host.lines, Lines{GrammarError("文や式の入れ子が深すぎます (上限 4000 段)")});
     // Recursion through expressions stays inside the stack as well.
     host.lines.clear();
     program.intFuncs = {{"F", "N", Block({W(bc::bcReturnInt) + Expr({Expr({Expr({CallNumFunc(0, {AN(0)})})})})})}};
