@@ -127,20 +127,27 @@ void TWindow::CreateSystem(const char* className, TWindow* parent, DWORD style, 
 
 LRESULT CALLBACK TWindow::StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    TWindow* self = FromHandle(h);
-    if (!self && creating) {
-        self = creating;
-        creating = nullptr;
-        self->Attach(h);
-    }
-    if (!self) return DefWindowProcA(h, message, wParam, lParam);
+    TWindow* self = nullptr;
+    // The object table's lock and insertion can throw: claimed inside the
+    // barrier, a window that cannot be claimed is left to the system.
+    const bool claimed = Guarded([&] {
+        self = FromHandle(h);
+        if (!self && creating) {
+            self = creating;
+            creating = nullptr;
+            self->Attach(h);
+        }
+    });
+    if (!claimed || !self) return DefWindowProcA(h, message, wParam, lParam);
     LRESULT result = 0;
     bool ok = Guarded([&] { result = self->WndProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
         // The object may already be gone when it destroyed itself from a handler.
-        if (FromHandle(h) == self) {
+        bool still = false;
+        Guarded([&] { still = FromHandle(h) == self; });
+        if (still) {
             WNDPROC sys = self->systemProc_;
-            self->Detach();
+            Guarded([&] { self->Detach(); });
             Guarded([&] { self->Destroyed(); });
             if (sys) return CallWindowProcA(sys, h, message, wParam, lParam);
         }
