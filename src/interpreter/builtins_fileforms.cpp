@@ -22,9 +22,7 @@ namespace {
 
 TVtlFileForms& Forms(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlFileForms* forms = vtl.Host().FileForms();
-    if (!forms) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *forms;
+    return RequiredService(vtl.Host().FileForms(), id);
 }
 
 TVtlFileOps& Ops(TKeySrc& vtl) { return vtl.Host().FileOps(); }

@@ -15,9 +15,7 @@ using TScroll = TVtlGraphics::TScroll;
 // undefined.
 TVtlGraphics& Graphics(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlGraphics* g = vtl.Host().Graphics();
-    if (!g) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *g;
+    return RequiredService(vtl.Host().Graphics(), id);
 }
 
 bool GoodWindow(std::int64_t window) { return window == 1 || window == 2; }

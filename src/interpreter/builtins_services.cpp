@@ -12,9 +12,7 @@ namespace {
 // Until the main window provides its services, these builtins are undefined.
 TVtlServices& Services(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlServices* services = vtl.Host().Services();
-    if (!services) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *services;
+    return RequiredService(vtl.Host().Services(), id);
 }
 
 // The readiness wait is asked for by exactly 1; no other number waits.

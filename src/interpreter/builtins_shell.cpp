@@ -21,9 +21,7 @@ namespace {
 // undefined.
 TVtlShell& Shell(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlShell* shell = vtl.Host().Shell();
-    if (!shell) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *shell;
+    return RequiredService(vtl.Host().Shell(), id);
 }
 
 // The menu query flags of ContextMenu (the shell's "explore" flag).

@@ -21,9 +21,7 @@ using TFindFrom = TVtlTextViews::TFindFrom;
 // undefined.
 TVtlTextViews& Views(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlTextViews* views = vtl.Host().TextViews();
-    if (!views) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *views;
+    return RequiredService(vtl.Host().TextViews(), id);
 }
 
 // #_RESULT by the window number; true when it is 1 or 2.

@@ -427,6 +427,15 @@ inline constexpr char kOutOfMemory[] = "メモリが足りません";
 // "未定義の手続き文 : 0092005C" and its kin: the word in 8 upper-case digits.
 std::string Hex8(std::int32_t word);
 
+// A host service a builtin needs: a host without it makes the builtin
+// report itself undefined.
+template <class TService>
+TService& RequiredService(TService* service, std::int32_t id)
+{
+    if (!service) throw EGrammer("未定義の手続き文 : " + Hex8(id));
+    return *service;
+}
+
 }  // namespace interpreter
 
 // The main window drives runs through TKeySrc by this name.

@@ -8,9 +8,7 @@ namespace interpreter {
 
 inline TVtlLayout& HostLayout(TKeySrc& vtl, std::int32_t id)
 {
-    TVtlLayout* layout = vtl.Host().Layout();
-    if (!layout) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *layout;
+    return RequiredService(vtl.Host().Layout(), id);
 }
 
 // A builtin's body that is told its own identifier (for that report),

@@ -8,9 +8,7 @@ namespace interpreter {
 
 inline TPaneControl& PaneControl(TKeySrc& vtl, int window, std::int32_t id)
 {
-    TPaneControl* control = vtl.Host().Panes().Control(window);
-    if (!control) throw EGrammer("未定義の手続き文 : " + Hex8(id));
-    return *control;
+    return RequiredService(vtl.Host().Panes().Control(window), id);
 }
 
 inline TPaneControl& ActivePaneControl(TKeySrc& vtl, std::int32_t id)
