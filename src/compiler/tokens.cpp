@@ -362,6 +362,28 @@ TTokenKind TTokenAnalyzer::Classify(std::string_view token, int& number) const
         TTokenKind k = SingleCharKind(token[0]);
         if (k != tiError) return k;
     }
+    // String constants are seldom the same twice.
+    if (token.size() > TClassified::kMaxText || token[0] == '\'') return ClassifyUncached(token, number);
+    std::uint32_t h = 2166136261u;
+    for (char c : token) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    TClassified& e = classified_[(h ^ h >> 16) % kClassifiedSlots];
+    const std::uint32_t version = NameTablesVersion();
+    if (e.version == version && e.size == token.size() && std::string_view(e.text, e.size) == token) {
+        number = e.number;
+        return e.kind;
+    }
+    const TTokenKind kind = ClassifyUncached(token, number);
+    e.version = version;
+    e.size = static_cast<std::uint8_t>(token.size());
+    token.copy(e.text, token.size());
+    e.kind = kind;
+    e.number = number;
+    return kind;
+}
+
+TTokenKind TTokenAnalyzer::ClassifyUncached(std::string_view token, int& number) const
+{
+    number = -1;
     const TNameKey key(token);
     const std::string_view upper = key.Upper();
     TTokenKind k = MayBeOperator(upper[0])  ? KindOfWord(kOperators, upper, tiError)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -237,6 +238,7 @@ public:
 private:
     // Also the number the name has in the table that holds it, or -1.
     TTokenKind Classify(std::string_view token, int& number) const;
+    TTokenKind ClassifyUncached(std::string_view token, int& number) const;
     TTokenKind ClassifyNumName(const TNameKey& key, bool globalsFirst, int& number) const;
     TTokenKind ClassifyStrName(const TNameKey& key, bool globalsFirst, int& number) const;
     TTokenKind ClassifyOther(const TNameKey& key, int& number) const;
@@ -244,6 +246,20 @@ private:
                   TTokenKind kind) const;
 
     const TBuiltinTables& builtins_;
+
+    // What Classify last found for a token's exact text: a routine uses the
+    // same few names over and over, and each would pass through up to ten
+    // tables. Kept while no table has gained or lost a name since.
+    struct TClassified {
+        static constexpr std::size_t kMaxText = 31;
+        std::uint32_t version = 0;
+        std::uint8_t size = 0;  // 0: empty
+        char text[kMaxText];
+        TTokenKind kind = tiError;
+        int number = -1;
+    };
+    static constexpr std::size_t kClassifiedSlots = 1024;
+    mutable std::unique_ptr<TClassified[]> classified_{new TClassified[kClassifiedSlots]};
 };
 
 }  // namespace velkc

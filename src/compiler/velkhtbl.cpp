@@ -77,6 +77,7 @@ int TVELKHash::Insert(std::string_view name)
     slots_[static_cast<std::size_t>(slot)] = Count();
     taken_[static_cast<std::size_t>(slot) / 32] |= std::uint32_t{1} << (slot % 32);
     names_.emplace_back(name);
+    NameTablesChanged();
     return Count() - 1;
 }
 
