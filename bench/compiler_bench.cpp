@@ -4,8 +4,8 @@
 // compiler took at its peak, against the size of the source. Then VELKC.exe
 // beside the host's luac5.4 on the same program in Lua, start-up included
 // (wall clock), and with the start-up of an empty program under Wine
-// subtracted; and the compiler's processor time in this process beside
-// luac's.
+// subtracted; VELKC.exe on a one-line source (its own start-up and
+// ending); and the compiler's processor time in this process beside luac's.
 // With --profile, the compilations in this process are sampled and the
 // counts of instruction addresses written to FILE (see sampler.h), and the
 // address range of each loaded module to FILE.modules.
@@ -221,17 +221,22 @@ int main(int argc, char** argv)
     const std::string own = OwnPath();
     const std::string velkc = own.substr(0, own.find_last_of('\\') + 1) + "VELKC.exe";
     const std::string referenceBin = TempPath("velkc_bench_reference.KEY");
-    std::vector<double> velkcWall, emptyWall, referenceWall;
+    std::vector<double> velkcWall, emptyWall, referenceWall, startWall;
+    // VELKC's own start-up and ending: a source with one empty block.
+    const std::string tinySrc = TempPath("velkc_bench_tiny.src"), tinyBin = TempPath("velkc_bench_tiny.KEY");
+    BenchWriteFile(tinySrc, "#INIT { }\r\n");
     bool same = true;
     for (int r = 0; r < runs; ++r) {
         velkcWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + opt.SrcName + " /B" + opt.BinName));
         emptyWall.push_back(RunAndWaitSeconds("\"" + own + "\" --empty"));
+        startWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + tinySrc + " /B" + tinyBin));
         if (!reference.empty()) {
             referenceWall.push_back(
                 RunAndWaitSeconds("\"" + reference + "\" /S" + opt.SrcName + " /B" + referenceBin));
             same = same && BenchReadFile(opt.BinName) == BenchReadFile(referenceBin);
         }
     }
+    for (const std::string& f : {tinySrc, tinyBin, KeyFileBackupName(tinyBin)}) DeleteFileA(f.c_str());
     DeleteFileA(referenceBin.c_str());
     DeleteFileA(KeyFileBackupName(referenceBin).c_str());
     const TLuacFigures luac = RunLuac(lines, runs);
@@ -268,6 +273,7 @@ int main(int argc, char** argv)
         if (!same) return 1;
     }
     std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);
+    std::printf("  VELKC.exe on a one-line source %7.1f ms (wall clock)\n", Median(startWall) * 1000);
     std::printf("  VELKC in this process        %9.1f ms (processor time, mean)\n", cpuMs);
     if (!luac.wall.empty()) {
         const double luacMs = Median(luac.wall) * 1000, luacCpuMs = Mean(luac.cpu) * 1000;
