@@ -218,6 +218,31 @@ bool MayBeOperator(char first)
     return first == '=' || first == '!' || first == '<' || first == '>';
 }
 
+// Kinds that no name declared later can change: keywords and operators are
+// known before any table, numbers are no names, and builtins are tried
+// before every table the program fills.
+bool IsPermanentKind(TTokenKind kind)
+{
+    switch (kind) {
+    case tiNumConst:
+    case tiSysNum:
+    case tiSysNumArray:
+    case tiSysStr:
+    case tiSysStrArray:
+    case tiSysProc:
+    case tiCondFunc: return true;
+    default: return (kind >= tiVar && kind <= tiNotEq) || kind == tiTrue || kind == tiFalse || kind == tiAs;
+    }
+}
+
+// Short texts compared in place: a library call costs more than the bytes.
+bool SameBytes(const char* stored, std::string_view token)
+{
+    for (std::size_t i = 0; i < token.size(); ++i)
+        if (stored[i] != token[i]) return false;
+    return true;
+}
+
 [[noreturn]] void Unexpected(std::string_view message, const std::string& token, TTokenKind kind)
 {
     throw ESrcReaderError(std::string(message) + " : " + token + "(" + std::string(KindDescription(kind)) + ")");
@@ -368,12 +393,13 @@ TTokenKind TTokenAnalyzer::Classify(std::string_view token, int& number) const
     for (char c : token) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     TClassified& e = classified_[(h ^ h >> 16) % kClassifiedSlots];
     const std::uint32_t version = NameTablesVersion();
-    if (e.version == version && e.size == token.size() && std::string_view(e.text, e.size) == token) {
+    if ((e.permanent || e.version == version) && e.size == token.size() && SameBytes(e.text, token)) {
         number = e.number;
         return e.kind;
     }
     const TTokenKind kind = ClassifyUncached(token, number);
     e.version = version;
+    e.permanent = IsPermanentKind(kind);
     e.size = static_cast<std::uint8_t>(token.size());
     token.copy(e.text, token.size());
     e.kind = kind;

@@ -254,6 +254,7 @@ private:
         static constexpr std::size_t kMaxText = 31;
         std::uint32_t version = 0;
         std::uint8_t size = 0;  // 0: empty
+        bool permanent = false;  // right whatever the tables hold
         char text[kMaxText];
         TTokenKind kind = tiError;
         int number = -1;
