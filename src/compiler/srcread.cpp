@@ -1,6 +1,8 @@
 #include "compiler/srcread.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 
 #include "platform/filebytes.h"
@@ -77,26 +79,40 @@ TSrcReader TSrcReader::FromBytes(const std::string& bytes, const std::string& fi
 void TSrcReader::Load(std::string bytes)
 {
     lead_ = SjisLeadByteTable().data();
-    std::size_t end = bytes.find('\0');
-    if (end == std::string::npos) end = bytes.size();
+    lineStarts_.clear();
+    linesKnown_ = false;
+
+    // One pass finds the end (the first zero byte) and whether every line
+    // break is CR LF already. Most bytes are above CR: eight are passed over
+    // at a time while none is below 0x0E.
+    const char* const b = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t end = size;
+    bool crlfOnly = true;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    for (std::size_t i = 0; i < size && end == size;) {
+        if (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, sizeof w);
+            if (((w - kOnes * 0x0E) & ~w & kHighBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(i + 8, size); i < stop; ++i) {
+            const char c = b[i];
+            if (c == '\0') {
+                end = i;
+                break;
+            }
+            if (c == '\n' && (i == 0 || b[i - 1] != '\r')) crlfOnly = false;
+            if (c == '\r' && (i + 1 >= size || b[i + 1] != '\n')) crlfOnly = false;
+        }
+    }
 
     // Lines break at CR LF, lone LF and lone CR; each is joined again with
-    // CR LF. A text whose every line ends in CR LF already is its own form.
-    lineStarts_.clear();
-    lineStarts_.reserve(end / 24 + 1);
-    const char* const b = bytes.data();
-    bool crlfOnly = true;
-    for (std::size_t i = 0; i < end;) {
-        lineStarts_.push_back(i);
-        std::size_t j = i;
-        while (j < end && b[j] != '\r' && b[j] != '\n') ++j;
-        if (j + 1 < end && b[j] == '\r' && b[j + 1] == '\n') {
-            i = j + 2;
-            continue;
-        }
-        crlfOnly = crlfOnly && j == end;  // only the last line may lack its break
-        i = j < end ? j + 1 : j;
-    }
+    // CR LF. A text whose every line ends in CR LF already is its own form
+    // (only the last line may lack its break).
     if (crlfOnly) {
         bytes.resize(end);
         if (end > 0 && (end < 2 || b[end - 2] != '\r' || b[end - 1] != '\n')) bytes += "\r\n";
@@ -104,10 +120,8 @@ void TSrcReader::Load(std::string bytes)
     } else {
         text_.clear();
         text_.reserve(end + end / 16 + 2);
-        lineStarts_.clear();
         std::size_t i = 0;
         while (i < end) {
-            lineStarts_.push_back(text_.size());
             std::size_t j = i;
             while (j < end && bytes[j] != '\r' && bytes[j] != '\n') ++j;
             text_.append(bytes, i, j - i);
@@ -122,6 +136,28 @@ void TSrcReader::Load(std::string bytes)
     pos_ = 0;
     line_ = 1;
     column_ = 0;
+}
+
+const std::vector<std::size_t>& TSrcReader::LineStarts() const
+{
+    // Only error reports need them: the text's own line feeds, each one
+    // closing a line.
+    if (!linesKnown_) {
+        lineStarts_.clear();
+        for (std::size_t i = 0; i < text_.size();) {
+            lineStarts_.push_back(i);
+            const std::size_t feed = text_.find('\n', i);
+            if (feed == std::string::npos) break;
+            i = feed + 1;
+        }
+        linesKnown_ = true;
+    }
+    return lineStarts_;
+}
+
+int TSrcReader::LineCount() const
+{
+    return static_cast<int>(LineStarts().size());
 }
 
 void TSrcReader::Read(int& c, int& n)
@@ -357,7 +393,7 @@ int TSrcReader::CurrentColumn() const
 {
     if (column_ != 0) return column_;
     int line = CurrentLine();
-    if (lineStarts_.empty()) return 0;
+    if (LineStarts().empty()) return 0;
     if (line < 1 || line > LineCount()) line = LineCount();
     return static_cast<int>(LineText(line - 1).size());
 }
@@ -365,8 +401,9 @@ int TSrcReader::CurrentColumn() const
 std::string TSrcReader::LineText(int i) const
 {
     if (i < 0 || i >= LineCount()) return std::string();
-    std::size_t start = lineStarts_[i];
-    std::size_t next = i + 1 < LineCount() ? lineStarts_[i + 1] : text_.size();
+    const std::vector<std::size_t>& starts = LineStarts();
+    std::size_t start = starts[i];
+    std::size_t next = i + 1 < LineCount() ? starts[i + 1] : text_.size();
     return text_.substr(start, next - start - 2);
 }
 
