@@ -1,8 +1,10 @@
 #include "compiler/srcread.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <cstdio>
 
 #include "platform/filebytes.h"
@@ -21,7 +23,7 @@ struct CharClass {
     bool single[256] = {};     // one-byte operator tokens
     bool keySingle[256] = {};  // one-byte key names
     bool keySecond[256] = {};  // may follow the first letter of a key name
-    CharClass()
+    constexpr CharClass()
     {
         for (int c = 0; c < 256; ++c) {
             bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -33,16 +35,18 @@ struct CharClass {
             nameRest[c] = letter || dec || c == '_';
             keySecond[c] = alnum[c];
         }
-        for (unsigned char c : std::string("%&()*+,-/:;[]^{}|")) single[c] = true;
-        for (unsigned char c : std::string("+,:;<=>?@[]^_`{}~\\|")) keySingle[c] = true;
-        for (unsigned char c : std::string("*+-./")) keySecond[c] = true;
+        for (char c : std::string_view("%&()*+,-/:;[]^{}|")) single[static_cast<unsigned char>(c)] = true;
+        for (char c : std::string_view("+,:;<=>?@[]^_`{}~\\|")) keySingle[static_cast<unsigned char>(c)] = true;
+        for (char c : std::string_view("*+-./")) keySecond[static_cast<unsigned char>(c)] = true;
     }
 };
 
+// Built by the compiler, not at each start.
+constexpr CharClass kClasses;
+
 const CharClass& Classes()
 {
-    static const CharClass classes;
-    return classes;
+    return kClasses;
 }
 
 std::string Hex(unsigned value, int digits)
@@ -83,31 +87,38 @@ void TSrcReader::Load(std::string bytes)
     linesKnown_ = false;
 
     // One pass finds the end (the first zero byte) and whether every line
-    // break is CR LF already. Most bytes are above CR: eight are passed over
-    // at a time while none is below 0x0E.
+    // break is CR LF already. Most bytes are above CR: eight at a time are
+    // passed over up to the first one below 0x0E (NUL, CR and LF among them).
     const char* const b = bytes.data();
     const std::size_t size = bytes.size();
     std::size_t end = size;
     bool crlfOnly = true;
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
-    for (std::size_t i = 0; i < size && end == size;) {
+    for (std::size_t i = 0; i < size;) {
         if (i + 8 <= size) {
             std::uint64_t w;
             std::memcpy(&w, b + i, sizeof w);
-            if (((w - kOnes * 0x0E) & ~w & kHighBits) == 0) {
+            // The lowest marked byte is the first one below 0x0E (marks
+            // above it may be borrows).
+            const std::uint64_t low = (w - kOnes * 0x0E) & ~w & kHighBits;
+            if (low == 0) {
                 i += 8;
                 continue;
             }
+            i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
         }
-        for (const std::size_t stop = std::min(i + 8, size); i < stop; ++i) {
-            const char c = b[i];
-            if (c == '\0') {
-                end = i;
-                break;
-            }
-            if (c == '\n' && (i == 0 || b[i - 1] != '\r')) crlfOnly = false;
-            if (c == '\r' && (i + 1 >= size || b[i + 1] != '\n')) crlfOnly = false;
+        const char c = b[i];
+        if (c == '\0') {
+            end = i;
+            break;
         }
+        if (c == '\r' && i + 1 < size && b[i + 1] == '\n') {
+            i += 2;
+            continue;
+        }
+        // A lone CR, or a LF that no CR came before.
+        if (c == '\r' || c == '\n') crlfOnly = false;
+        ++i;
     }
 
     // Lines break at CR LF, lone LF and lone CR; each is joined again with
@@ -187,16 +198,32 @@ bool TSrcReader::SkipToToken(int& c, int& n)
     const char* const text = text_.data();
     const std::size_t size = text_.size();
     for (;;) {
-        // Blanks and control bytes are never lead bytes.
-        while (pos_ < size && static_cast<unsigned char>(text[pos_]) <= 0x20) {
-            if (text[pos_] == '\n') {
-                ++line_;
-                column_ = 0;
+        // Blanks and control bytes are never lead bytes. The position is
+        // kept in locals here: a store to a member could alias the text.
+        std::size_t pos = pos_;
+        int line = line_, column = column_;
+        while (pos < size && static_cast<unsigned char>(text[pos]) <= 0x20) {
+            if (text[pos] == '\n') {
+                ++line;
+                column = 0;
             } else {
-                ++column_;
+                ++column;
             }
-            ++pos_;
+            ++pos;
         }
+        // Most tokens start with a one-byte character that opens no comment.
+        const int first = pos < size ? static_cast<unsigned char>(text[pos]) : '/';
+        if (first != '/' && !lead_[first]) {
+            c = first;
+            n = pos + 1 < size ? static_cast<unsigned char>(text[pos + 1]) : -1;
+            pos_ = pos + 1;
+            line_ = line;
+            column_ = column + 1;
+            return true;
+        }
+        pos_ = pos;
+        line_ = line;
+        column_ = column;
         Read(c, n);
         if (c < 0) return false;
         if (c == '/' && n == '/') {
@@ -230,10 +257,12 @@ void TSrcReader::SkipWhile(const bool* accept)
 {
     // These bytes are never lead bytes or line feeds, so the column moves by
     // one per byte.
-    std::size_t start = pos_;
-    const std::size_t size = text_.size();
-    while (pos_ < size && accept[static_cast<unsigned char>(text_[pos_])]) ++pos_;
-    column_ += static_cast<int>(pos_ - start);
+    const char* const text = text_.data();
+    const std::size_t start = pos_, size = text_.size();
+    std::size_t pos = start;
+    while (pos < size && accept[static_cast<unsigned char>(text[pos])]) ++pos;
+    pos_ = pos;
+    column_ += static_cast<int>(pos - start);
 }
 
 void TSrcReader::TakeWhile(std::string& token, const bool* accept)
@@ -298,7 +327,7 @@ std::string TSrcReader::NextToken()
             }
         }
         SkipWhile(accept);
-        return text_.substr(start, pos_ - start);
+        return std::string(text_.data() + start, pos_ - start);
     }
     std::string token(1, static_cast<char>(c));
     auto takeNext = [&] {
