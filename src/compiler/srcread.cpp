@@ -329,11 +329,15 @@ std::string TSrcReader::NextToken()
         SkipWhile(accept);
         return std::string(text_.data() + start, pos_ - start);
     }
-    std::string token(1, static_cast<char>(c));
-    auto takeNext = [&] {
-        int c2, n2;
-        Read(c2, n2);
-        token += static_cast<char>(c2);
+    // Symbols are taken from the text as they stand, made in the string
+    // returned: their characters are all of one byte.
+    const std::size_t start = pos_ - 1;
+    auto taken = [&](bool withNext) {
+        if (withNext) {
+            int c2, n2;
+            Read(c2, n2);
+        }
+        return std::string(text_.data() + start, pos_ - start);
     };
 
     switch (c) {
@@ -355,29 +359,20 @@ std::string TSrcReader::NextToken()
         value += '\'';
         return value;
     }
-    case '!':
-        if (n == '=') takeNext();
-        return token;
-    case '<':
-        if (n == '=' || n == '>') takeNext();
-        return token;
-    case '=':
-        if (n == '<' || n == '=' || n == '>') takeNext();
-        return token;
-    case '>':
-        if (n == '=') takeNext();
-        return token;
+    case '!': return taken(n == '=');
+    case '<': return taken(n == '=' || n == '>');
+    case '=': return taken(n == '<' || n == '=' || n == '>');
+    case '>': return taken(n == '=');
     case '\\':
-        if (n == 'N' || n == 'R' || n == 'T' || n == 'n' || n == 'r' || n == 't') {
-            takeNext();
-        } else if (n >= 0 && cc.hex[n]) {
-            takeNext();
-            int p = Peek();
-            if (p >= 0 && cc.hex[p]) takeNext();
+        if (n == 'N' || n == 'R' || n == 'T' || n == 'n' || n == 'r' || n == 't') return taken(true);
+        if (n >= 0 && cc.hex[n]) {
+            Read(c, n);
+            const int p = Peek();
+            return taken(p >= 0 && cc.hex[p]);
         }
-        return token;
+        return taken(false);
     default:
-        if (cc.single[c]) return token;
+        if (cc.single[c]) return taken(false);
         IllegalCharacter(c, n);
     }
 }
