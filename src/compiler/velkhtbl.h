@@ -82,7 +82,11 @@ protected:
 
 private:
     std::vector<std::string> names_;
-    std::vector<std::int32_t> slots_;
+    // Entry numbers by slot; every number fits in 16 bits, which halves the
+    // memory each of the many tables touches at start-up.
+    static constexpr std::uint16_t kFreeSlot = 0xFFFF;
+    static_assert(kCapacity <= kFreeSlot);
+    std::vector<std::uint16_t> slots_;
     // One bit a slot, set when the slot is taken: most names are looked up
     // in tables that do not hold them, and this answers in one small read.
     std::vector<std::uint32_t> taken_;
