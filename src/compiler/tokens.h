@@ -139,9 +139,9 @@ public:
     constexpr TTokenKinds() = default;
     constexpr TTokenKinds(std::initializer_list<TTokenKind> kinds)
     {
-        for (TTokenKind k : kinds) words_[k / 64] |= std::uint64_t{1} << (k % 64);
+        for (TTokenKind k : kinds) words_[k / 32] |= std::uint32_t{1} << (k % 32);
     }
-    constexpr bool Has(TTokenKind k) const { return (words_[k / 64] >> (k % 64)) & 1; }
+    constexpr bool Has(TTokenKind k) const { return (words_[k / 32] >> (k % 32)) & 1; }
     constexpr TTokenKinds operator|(TTokenKinds other) const
     {
         TTokenKinds r;
@@ -150,8 +150,9 @@ public:
     }
 
 private:
-    static constexpr int kWords = (kTokenKindCount + 63) / 64;
-    std::uint64_t words_[kWords] = {};
+    // Words of 32 bits: a test is one shift on a 32-bit processor.
+    static constexpr int kWords = (kTokenKindCount + 31) / 32;
+    std::uint32_t words_[kWords] = {};
 };
 
 struct TToken {
