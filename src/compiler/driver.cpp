@@ -184,11 +184,10 @@ int RunVelkc(const std::vector<std::string>& args, TConsole& console)
         return kExitDone;
     }
 
-    int exitCode;
-    {
-        TBinMaker maker(opt, console);
-        exitCode = maker.Run();
-    }
+    // The tables stay until the process ends, which takes their memory back
+    // at once: freeing the many small blocks one by one costs milliseconds.
+    TBinMaker* maker = new TBinMaker(opt, console);
+    const int exitCode = maker->Run();
     if (a.wait) WaitForReturn(console);
     return exitCode;
 }
