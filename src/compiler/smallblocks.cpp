@@ -1,7 +1,7 @@
 // VELKC's allocator for small blocks. A compilation makes tens of thousands
-// of small blocks (names, tokens, table entries) and lets most of them go
-// only at its end; the system heap takes a lock and walks its free lists
-// for each, which costs VELKC more than a tenth of its time under Wine.
+// of small blocks (names, tokens, table entries); the system heap takes a
+// lock and walks its free lists for each, which cost VELKC several per cent
+// of its time under Wine.
 // Here blocks of up to 256 bytes come from runs of 64 KB, each run holding
 // blocks of one size, and go back to a free list of that size; larger
 // blocks go to the system heap. Linked into VELKC.exe alone: the compiler
