@@ -61,22 +61,37 @@ private:
 
 }  // namespace
 
+TUserSubProcList& TKeySrc::RoutineList(TRoutineKind kind)
+{
+    switch (kind) {
+    case TRoutineKind::Sub: return SubProcs;
+    case TRoutineKind::NumFunc: return NumFuncs;
+    case TRoutineKind::StrFunc: return StrFuncs;
+    case TRoutineKind::BoolFunc: return BoolFuncs;
+    case TRoutineKind::Dialog: break;
+    }
+    return Dialogs;
+}
+
+namespace {
+
+// #SUB call words count from 1, the others from 0.
+int RoutinePosition(TRoutineKind kind, std::int32_t word)
+{
+    const int number = bc::IndexOf(word);
+    return kind == TRoutineKind::Sub ? number - 1 : number;
+}
+
+}  // namespace
+
 const TUserSubProc& TKeySrc::Routine(TRoutineKind kind, std::int32_t word)
 {
-    // #SUB call words count from 1, the others from 0.
-    const int number = bc::IndexOf(word);
-    const int position = kind == TRoutineKind::Sub ? number - 1 : number;
-    const TUserSubProcList* list = nullptr;
-    switch (kind) {
-    case TRoutineKind::Sub: list = &SubProcs; break;
-    case TRoutineKind::NumFunc: list = &NumFuncs; break;
-    case TRoutineKind::StrFunc: list = &StrFuncs; break;
-    case TRoutineKind::BoolFunc: list = &BoolFuncs; break;
-    case TRoutineKind::Dialog: list = &Dialogs; break;
-    }
+    const int position = RoutinePosition(kind, word);
+    const TUserSubProcList& list = RoutineList(kind);
     const TRoutineTexts t = TextsOf(kind);
-    if (position < 0 || static_cast<std::size_t>(position) >= list->size()) throw EGrammer(t.badIndex + IntToStr(number));
-    const TUserSubProc& r = (*list)[static_cast<std::size_t>(position)];
+    if (position < 0 || static_cast<std::size_t>(position) >= list.size())
+        throw EGrammer(t.badIndex + IntToStr(bc::IndexOf(word)));
+    const TUserSubProc& r = list[static_cast<std::size_t>(position)];
     if (r.CodeOffset < 0) throw EGrammer(t.noCodeBefore + r.Name + t.noCodeAfter);
     return r;
 }
@@ -124,7 +139,6 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     if (leave_ == normalEnd) Leave(TLeave::None);
     if (leave_ == TLeave::None) {
         LeaveFrame(rec, args);
-        KeepArgumentLists(args);
         return;
     }
     // Copying the VAR arguments back may fail: that error replaces the leave.
@@ -137,46 +151,278 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     if (normalEnd == TLeave::RetFunc) ThrowPendingLeave();
 }
 
+// A frame of the pool for one call: the arguments are bound into it, then
+// it is exchanged with the caller's frame while the body runs. Its scalar
+// argument lists stay for the next call at this level; what one call alone
+// needs (locals, array copies, long strings) goes when the lease ends.
+class TKeySrc::TFrameLease {
+public:
+    explicit TFrameLease(TKeySrc& vtl) : vtl_(vtl)
+    {
+        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(std::make_unique<TFrameLists>());
+        frame_ = vtl.framePool_[vtl.framesInUse_++].get();
+    }
+    ~TFrameLease()
+    {
+        TFrameLists& f = *frame_;
+        if (f.HasLocals()) f.FreeLocals();
+        f.ArgNumArrays.reset();
+        f.VarArgNumArrays.reset();
+        f.ArgStrArrays.reset();
+        f.VarArgStrArrays.reset();
+        TrimStrings(f.ArgStrs.get());
+        TrimStrings(f.VarArgStrs.get());
+        --vtl_.framesInUse_;
+    }
+    TFrameLease(const TFrameLease&) = delete;
+    TFrameLease& operator=(const TFrameLease&) = delete;
+    TFrameLists& Frame() const { return *frame_; }
+
+private:
+    static void TrimStrings(TUserStrList* list)
+    {
+        if (!list) return;
+        for (TUserStr& s : *list)
+            if (s.Value.capacity() > 4096) std::string().swap(s.Value);
+    }
+    TKeySrc& vtl_;
+    TFrameLists* frame_;
+};
+
+const TCallPlan* TKeySrc::CallPlanHere(TRoutineKind kind, std::int32_t word)
+{
+    const std::size_t pos = code_.Position();
+    bool known;
+    const TCallPlan* plan = callPlans_.Find(pos, known);
+    return known ? plan : DecodeCallPlan(kind, word, pos);
+}
+
+const TCallPlan* TKeySrc::DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos)
+{
+    const TUserSubProcList& list = RoutineList(kind);
+    const int position = RoutinePosition(kind, word);
+    TCallPlan plan{};
+    bool ok = kind != TRoutineKind::Dialog && position >= 0 && static_cast<std::size_t>(position) < list.size();
+    const TUserSubProc* r = ok ? &list[static_cast<std::size_t>(position)] : nullptr;
+    ok = ok && r->CodeOffset >= 0 && r->Signature.size() < 0x10000;
+    if (ok) {
+        plan.routine = static_cast<std::uint32_t>(position);
+        plan.firstArg = callPlans_.ArgCount();
+        plan.argCount = static_cast<std::uint32_t>(r->Signature.size());
+        TCodeReader c = code_;
+        bool streaming = false;
+        for (const char letter : r->Signature) {
+            switch (letter) {
+            case 'N': ++plan.nums; break;
+            case 'V': ++plan.varNums; break;
+            case 'S': ++plan.strs; break;
+            case 'T': ++plan.varStrs; break;
+            case 'R':
+            case 'X':
+            case 'Y':
+            case 'Z': break;
+            default: ok = false;
+            }
+            if (!ok) break;
+            TCallArg a{TCallArg::TKind::Stream, letter, 0, 0};
+            std::int32_t w;
+            if (!streaming && (letter == 'N' || letter == 'V') && c.PeekWord(w)) {
+                const std::int32_t cls = bc::ClassOf(w);
+                if (letter == 'N' && w == bc::bcNumConst && c.Remaining() >= 12) {
+                    c.Skip(4);
+                    c.TryInt64(a.value);
+                    a.kind = TCallArg::TKind::Const;
+                } else if (cls >= 0x42 && cls <= 0x45) {
+                    c.Skip(4);
+                    a.word = w;
+                    a.kind = TCallArg::TKind::Var;
+                }
+            }
+            if (!streaming && a.kind == TCallArg::TKind::Stream) {
+                streaming = true;
+                plan.streamFrom = c.Position();
+            }
+            callPlans_.AddArg(a);
+        }
+        if (ok && !streaming) {
+            // A bad terminator is reported by the stream reader.
+            std::int32_t t;
+            ok = c.TryWord(t) && t == 0;
+            plan.end = c.Position();
+        }
+        if (!ok) callPlans_.DropArgsFrom(plan.firstArg);
+    }
+    callPlans_.Note(pos, code_.Size(), ok ? &plan : nullptr);
+    bool known;
+    return callPlans_.Find(pos, known);
+}
+
+namespace {
+
+template <class TList>
+TList& Made(std::unique_ptr<TList>& list)
+{
+    if (!list) list = std::make_unique<TList>();
+    return *list;
+}
+
+template <class TList>
+TList& Sized(std::unique_ptr<TList>& list, std::size_t n)
+{
+    TList& l = Made(list);
+    if (l.size() != n) l.resize(n);
+    return l;
+}
+
+}  // namespace
+
+const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan& plan, TFrameLists& f, TInitDatas& rec)
+{
+    const TUserSubProc& r = RoutineList(kind)[plan.routine];
+    TUserNumList& nums = Sized(f.ArgNums, plan.nums);
+    TUserNumList& varNums = Sized(f.VarArgNums, plan.varNums);
+    TUserStrList& strs = Sized(f.ArgStrs, plan.strs);
+    TUserStrList& varStrs = Sized(f.VarArgStrs, plan.varStrs);
+    std::size_t n = 0, v = 0, s = 0, t = 0;
+    const TCallArg* a = callPlans_.Args(plan);
+    const TCallArg* const last = a + plan.argCount;
+    for (; a != last && a->kind != TCallArg::TKind::Stream; ++a) {
+        const std::int64_t value = a->kind == TCallArg::TKind::Const ? a->value : ReadNumVar(TVarRef{a->word, 0}, rec);
+        if (a->letter == 'N') {
+            nums[n++].Value = value;
+        } else {
+            TUserNum& x = varNums[v++];
+            x.RefKind = a->word;
+            x.RefIndex = 0;
+            x.Value = value;
+        }
+    }
+    if (a == last) {
+        code_.SetPosition(plan.end);
+        return r;
+    }
+    code_.SetPosition(plan.streamFrom);
+    for (; a != last; ++a) {
+        switch (a->letter) {
+        case 'N': nums[n++].Value = ReadNum(rec); break;
+        case 'V': {
+            const TVarRef ref = ReadNumRef(rec);
+            TUserNum& x = varNums[v++];
+            x.Value = ReadNumVar(ref, rec);
+            x.RefKind = ref.code;
+            x.RefIndex = ref.index;
+            break;
+        }
+        case 'S': {
+            std::string& value = strs[s++].Value;
+            value.clear();
+            AppendStr(rec, value);
+            break;
+        }
+        case 'T': {
+            const TVarRef ref = ReadStrRef(rec);
+            TUserStr& x = varStrs[t++];
+            x.Value.assign(StrCell(ref, rec));
+            x.RefKind = ref.code;
+            x.RefIndex = ref.index;
+            break;
+        }
+        case 'R': {
+            TArrayOperand<TInt64Array> src = ReadNumArray(rec);
+            auto copy = std::make_unique<TInt64Array>();
+            copy->Assign(*src);
+            copy->Temporary = false;
+            Made(f.ArgNumArrays).push_back(std::move(copy));
+            break;
+        }
+        case 'X': {
+            const std::int32_t code = ReadNumArrayVar();
+            auto copy = std::make_unique<TInt64Array>();
+            copy->Assign(GetNumArray(code, rec));
+            copy->RefKind = code;
+            Made(f.VarArgNumArrays).push_back(std::move(copy));
+            break;
+        }
+        case 'Y': {
+            TArrayOperand<TStrArray> src = ReadStrArray(rec);
+            auto copy = std::make_unique<TStrArray>();
+            copy->Assign(*src);
+            Made(f.ArgStrArrays).push_back(std::move(copy));
+            break;
+        }
+        case 'Z': {
+            const std::int32_t code = ReadStrArrayVar();
+            auto copy = std::make_unique<TStrArray>();
+            copy->Assign(GetStrArray(code, rec));
+            copy->RefKind = code;
+            Made(f.VarArgStrArrays).push_back(std::move(copy));
+            break;
+        }
+        }
+    }
+    ReadTerminator(kind, r);
+    return r;
+}
+
 void TKeySrc::CallSub(std::int32_t word, TInitDatas& rec)
 {
+    if (const TCallPlan* plan = CallPlanHere(TRoutineKind::Sub, word)) {
+        TFrameLease lease(*this);
+        const TUserSubProc& r = BindPlanned(TRoutineKind::Sub, *plan, lease.Frame(), rec);
+        RunBody<EExitProc>(TLeave::Proc, r, lease.Frame(), rec);
+        return;
+    }
     const TUserSubProc& r = Routine(TRoutineKind::Sub, word);
     TFrameLists args = BindArguments(TRoutineKind::Sub, r, rec);
     ReadTerminator(TRoutineKind::Sub, r);
     RunBody<EExitProc>(TLeave::Proc, r, args, rec);
 }
 
+namespace {
+
+// A #FUNC's result slot and normal mode around its body.
+template <class T>
+struct TFuncScope {
+    TFuncScope(T& slot, TInitDatas& rec) : slot(slot), mode(rec) {}
+    TSlotScope<T> slot;
+    TNormalModeScope mode;
+};
+
+}  // namespace
+
+template <class T>
+T TKeySrc::CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip)
+{
+    if (const TCallPlan* plan = CallPlanHere(kind, word)) {
+        TFrameLease lease(*this);
+        const TUserSubProc& r = BindPlanned(kind, *plan, lease.Frame(), rec);
+        if (skip) return T{};
+        TFuncScope<T> scope(slot, rec);
+        RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Frame(), rec);
+        return scope.slot.Take();
+    }
+    const TUserSubProc& r = Routine(kind, word);
+    TFrameLists args = BindArguments(kind, r, rec);
+    ReadTerminator(kind, r);
+    if (skip) return T{};
+    TFuncScope<T> scope(slot, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
+    return scope.slot.Take();
+}
+
 std::int64_t TKeySrc::CallNumFunc(std::int32_t word, TInitDatas& rec)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::NumFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::NumFunc, r, rec);
-    ReadTerminator(TRoutineKind::NumFunc, r);
-    TSlotScope<std::int64_t> slot(rec.FuncNumResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::NumFunc, word, rec.FuncNumResult, rec, false);
 }
 
 std::string TKeySrc::CallStrFunc(std::int32_t word, TInitDatas& rec)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::StrFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::StrFunc, r, rec);
-    ReadTerminator(TRoutineKind::StrFunc, r);
-    TSlotScope<std::string> slot(rec.FuncStrResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::StrFunc, word, rec.FuncStrResult, rec, false);
 }
 
 bool TKeySrc::CallBoolFunc(std::int32_t word, TInitDatas& rec, bool skip)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::BoolFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::BoolFunc, r, rec);
-    ReadTerminator(TRoutineKind::BoolFunc, r);
-    if (skip) return false;
-    TSlotScope<bool> slot(rec.FuncBoolResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::BoolFunc, word, rec.FuncBoolResult, rec, skip);
 }
 
 void TKeySrc::CallDialog(std::int32_t word, TInitDatas& rec)

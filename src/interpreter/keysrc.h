@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interpreter/callplans.h"
 #include "interpreter/codereader.h"
 #include "interpreter/dispatch.h"
 #include "interpreter/egrammer.h"
@@ -374,6 +375,25 @@ private:
     std::vector<std::unique_ptr<TUserStrList>> spareStrs_;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
+
+    // Routine calls without per-call decoding or allocation (calls.cpp):
+    // each call site's plan, and frames reused by the calls being bound or
+    // run, one per level (a frame keeps its argument lists between calls).
+    TCallPlans callPlans_;
+    std::vector<std::unique_ptr<TFrameLists>> framePool_;
+    std::size_t framesInUse_ = 0;
+    class TFrameLease;
+    friend class TFrameLease;
+    // The plan of the call whose word was just read, decoded at its first
+    // run; nullptr when the call is left to the stream reader.
+    const TCallPlan* CallPlanHere(TRoutineKind kind, std::int32_t word);
+    const TCallPlan* DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos);
+    // Binds the planned call's arguments into frame; the routine it calls.
+    const TUserSubProc& BindPlanned(TRoutineKind kind, const TCallPlan& plan, TFrameLists& frame, TInitDatas& rec);
+    TUserSubProcList& RoutineList(TRoutineKind kind);
+    // A #FUNC call: its result slot restored around the body.
+    template <class T>
+    T CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip);
 };
 
 // Counts one level of recursion of the interpreter for its whole life.
