@@ -116,6 +116,41 @@ void TKeySrc::ReadTerminator(TRoutineKind kind, const TUserSubProc& routine)
     }
 }
 
+void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { rec.Frame.Swap(args); }
+
+namespace {
+
+bool HasVarArguments(const TFrameLists& f)
+{
+    return (f.VarArgNums && !f.VarArgNums->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty()) || f.VarArgNumArrays ||
+           f.VarArgStrArrays;
+}
+
+// Numbers, then strings, then numeric and string arrays, each in argument
+// order, into the caller's lists.
+[[gnu::noinline]] void CopyVarArgumentsBack(TKeySrc& vtl, TInitDatas& rec, const TFrameLists& args)
+{
+    if (args.VarArgNums)
+        for (const TUserNum& v : *args.VarArgNums) vtl.WriteNumVar(TVarRef{v.RefKind, v.RefIndex}, rec, v.Value);
+    if (args.VarArgStrs)
+        for (const TUserStr& v : *args.VarArgStrs) vtl.AssignStrVar(TVarRef{v.RefKind, v.RefIndex}, v.Value, rec);
+    // Elements only: the caller's array keeps its own name and RefKind (it
+    // may itself be a VAR argument of its caller).
+    if (args.VarArgNumArrays)
+        for (const auto& a : *args.VarArgNumArrays) vtl.GetNumArray(a->RefKind, rec).Items = a->Items;
+    if (args.VarArgStrArrays)
+        for (const auto& a : *args.VarArgStrArrays) vtl.GetStrArray(a->RefKind, rec).Items = a->Items;
+}
+
+}  // namespace
+
+void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
+{
+    // args takes back the callee's lists.
+    rec.Frame.Swap(args);
+    if (HasVarArguments(args)) CopyVarArgumentsBack(*this, rec, args);
+}
+
 template <class TNormalEnd>
 void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec)
 {
@@ -123,7 +158,7 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
         throw EGrammer("ルーチンの呼び出しが深すぎます (上限 " + IntToStr(kMaxCallDepth) + " 段) : " + routine.Name);
     ++callDepth_;
     const std::size_t back = code_.Position();
-    EnterFrame(rec, args);
+    rec.Frame.Swap(args);
     try {
         code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
         RunBlock(rec);
@@ -159,19 +194,14 @@ class TKeySrc::TFrameLease {
 public:
     explicit TFrameLease(TKeySrc& vtl) : vtl_(vtl)
     {
-        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(std::make_unique<TFrameLists>());
+        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(NewFrame());
         frame_ = vtl.framePool_[vtl.framesInUse_++].get();
     }
     ~TFrameLease()
     {
         TFrameLists& f = *frame_;
-        if (f.HasLocals()) f.FreeLocals();
-        f.ArgNumArrays.reset();
-        f.VarArgNumArrays.reset();
-        f.ArgStrArrays.reset();
-        f.VarArgStrArrays.reset();
-        TrimStrings(f.ArgStrs.get());
-        TrimStrings(f.VarArgStrs.get());
+        if (f.HasLocals() || f.ArgNumArrays || f.VarArgNumArrays || f.ArgStrArrays || f.VarArgStrArrays) Free(f);
+        if ((f.ArgStrs && !f.ArgStrs->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty())) TrimStrings(f);
         --vtl_.framesInUse_;
     }
     TFrameLease(const TFrameLease&) = delete;
@@ -179,11 +209,30 @@ public:
     TFrameLists& Frame() const { return *frame_; }
 
 private:
-    static void TrimStrings(TUserStrList* list)
+    // Its scalar argument lists are there from the start.
+    [[gnu::noinline]] static std::unique_ptr<TFrameLists> NewFrame()
     {
-        if (!list) return;
-        for (TUserStr& s : *list)
-            if (s.Value.capacity() > 4096) std::string().swap(s.Value);
+        auto f = std::make_unique<TFrameLists>();
+        f->ArgNums = std::make_unique<TUserNumList>();
+        f->VarArgNums = std::make_unique<TUserNumList>();
+        f->ArgStrs = std::make_unique<TUserStrList>();
+        f->VarArgStrs = std::make_unique<TUserStrList>();
+        return f;
+    }
+    [[gnu::noinline]] static void Free(TFrameLists& f)
+    {
+        f.FreeLocals();
+        f.ArgNumArrays.reset();
+        f.VarArgNumArrays.reset();
+        f.ArgStrArrays.reset();
+        f.VarArgStrArrays.reset();
+    }
+    [[gnu::noinline]] static void TrimStrings(TFrameLists& f)
+    {
+        for (TUserStrList* list : {f.ArgStrs.get(), f.VarArgStrs.get()})
+            if (list)
+                for (TUserStr& s : *list)
+                    if (s.Value.capacity() > 4096) std::string().swap(s.Value);
     }
     TKeySrc& vtl_;
     TFrameLists* frame_;
@@ -267,11 +316,20 @@ TList& Made(std::unique_ptr<TList>& list)
 }
 
 template <class TList>
-TList& Sized(std::unique_ptr<TList>& list, std::size_t n)
+[[gnu::noinline]] TList& Resized(std::unique_ptr<TList>& list, std::size_t n)
 {
     TList& l = Made(list);
-    if (l.size() != n) l.resize(n);
+    l.resize(n);
     return l;
+}
+
+// The list with n elements: a call site run again finds it so.
+template <class TList>
+TList& Sized(std::unique_ptr<TList>& list, std::size_t n)
+{
+    if (list && list->size() == n) [[likely]]
+        return *list;
+    return Resized(list, n);
 }
 
 }  // namespace

@@ -238,24 +238,6 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     return a;
 }
 
-void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { rec.Frame.Swap(args); }
-
-void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
-{
-    // args takes back the callee's lists; they are freed with it.
-    rec.Frame.Swap(args);
-    if (args.VarArgNums)
-        for (const TUserNum& v : *args.VarArgNums) WriteNumVar(TVarRef{v.RefKind, v.RefIndex}, rec, v.Value);
-    if (args.VarArgStrs)
-        for (const TUserStr& v : *args.VarArgStrs) WriteStrVar(TVarRef{v.RefKind, v.RefIndex}, v.Value, rec);
-    // Elements only: the caller's array keeps its own name and RefKind (it
-    // may itself be a VAR argument of its caller).
-    if (args.VarArgNumArrays)
-        for (const auto& a : *args.VarArgNumArrays) GetNumArray(a->RefKind, rec).Items = a->Items;
-    if (args.VarArgStrArrays)
-        for (const auto& a : *args.VarArgStrArrays) GetStrArray(a->RefKind, rec).Items = a->Items;
-}
-
 void TKeySrc::KeepArgumentLists(TFrameLists& args)
 {
     Keep(args.ArgNums, spareNums_);
