@@ -34,9 +34,11 @@ void Prefetch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast
 
 void PrefetchFollowing(const TPaneOps& pane, int index)
 {
-    if (index > INT32_MAX - 2 || !CanPrefetch()) return;
-    if (const TFileInfo* next = pane.EntryAt(index + 1)) Prefetch(next->FileName().data());
-    if (const TFileInfo* later = pane.EntryAt(index + 2)) Prefetch(&later->FileName());
+    // A fetch from main memory takes longer than one call of the builtin.
+    constexpr int kNameAhead = 2, kEntryAhead = 4;
+    if (index > INT32_MAX - kEntryAhead || !CanPrefetch()) return;
+    if (const TFileInfo* next = pane.EntryAt(index + kNameAhead)) Prefetch(next->FileName().data());
+    if (const TFileInfo* later = pane.EntryAt(index + kEntryAhead)) Prefetch(&later->FileName());
 }
 
 // The window is checked before the index is looked at.
