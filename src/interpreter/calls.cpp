@@ -151,14 +151,26 @@ void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
     if (HasVarArguments(args)) CopyVarArgumentsBack(*this, rec, args);
 }
 
+namespace {
+
+// The callee's frame back in args, the caller's current again, and the
+// VAR arguments copied back.
+void LeavePooledFrame(TKeySrc& vtl, TInitDatas& rec, std::unique_ptr<TFrameLists>& args)
+{
+    rec.Frame.Exchange(args);
+    if (HasVarArguments(*args)) CopyVarArgumentsBack(vtl, rec, *args);
+}
+
+}  // namespace
+
 template <class TNormalEnd>
-void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec)
+void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec)
 {
     if (callDepth_ >= kMaxCallDepth)
         throw EGrammer("ルーチンの呼び出しが深すぎます (上限 " + IntToStr(kMaxCallDepth) + " 段) : " + routine.Name);
     ++callDepth_;
     const std::size_t back = code_.Position();
-    rec.Frame.Swap(args);
+    rec.Frame.Exchange(args);
     try {
         code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
         RunBlock(rec);
@@ -166,19 +178,19 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     } catch (...) {
         --callDepth_;
         code_.SetPosition(back);
-        LeaveFrame(rec, args);
+        LeavePooledFrame(*this, rec, args);
         throw;
     }
     --callDepth_;
     code_.SetPosition(back);
     if (leave_ == normalEnd) Leave(TLeave::None);
     if (leave_ == TLeave::None) {
-        LeaveFrame(rec, args);
+        LeavePooledFrame(*this, rec, args);
         return;
     }
     // Copying the VAR arguments back may fail: that error replaces the leave.
     try {
-        LeaveFrame(rec, args);
+        LeavePooledFrame(*this, rec, args);
     } catch (...) {
         Leave(TLeave::None);
         throw;
@@ -187,28 +199,31 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
 }
 
 // A frame of the pool for one call: the arguments are bound into it, then
-// it is exchanged with the caller's frame while the body runs. Its scalar
+// it takes the caller's frame's place while the body runs. Its scalar
 // argument lists stay for the next call at this level; what one call alone
 // needs (locals, array copies, long strings) goes when the lease ends.
 class TKeySrc::TFrameLease {
 public:
-    explicit TFrameLease(TKeySrc& vtl) : vtl_(vtl)
-    {
-        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(NewFrame());
-        frame_ = vtl.framePool_[vtl.framesInUse_++].get();
-    }
+    explicit TFrameLease(TKeySrc& vtl) : vtl_(vtl), slot_(Take(vtl)) {}
     ~TFrameLease()
     {
-        TFrameLists& f = *frame_;
+        TFrameLists& f = *slot_;
         if (f.HasLocals() || f.ArgNumArrays || f.VarArgNumArrays || f.ArgStrArrays || f.VarArgStrArrays) Free(f);
         if ((f.ArgStrs && !f.ArgStrs->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty())) TrimStrings(f);
         --vtl_.framesInUse_;
     }
     TFrameLease(const TFrameLease&) = delete;
     TFrameLease& operator=(const TFrameLease&) = delete;
-    TFrameLists& Frame() const { return *frame_; }
+    TFrameLists& Frame() const { return *slot_; }
+    // The pool's pointer to the frame, exchanged with the run's while the body runs.
+    std::unique_ptr<TFrameLists>& Slot() const { return slot_; }
 
 private:
+    static std::unique_ptr<TFrameLists>& Take(TKeySrc& vtl)
+    {
+        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(NewFrame());
+        return vtl.framePool_[vtl.framesInUse_++];
+    }
     // Its scalar argument lists are there from the start.
     [[gnu::noinline]] static std::unique_ptr<TFrameLists> NewFrame()
     {
@@ -235,7 +250,7 @@ private:
                     if (s.Value.capacity() > 4096) std::string().swap(s.Value);
     }
     TKeySrc& vtl_;
-    TFrameLists* frame_;
+    std::unique_ptr<TFrameLists>& slot_;
 };
 
 const TCallPlan* TKeySrc::CallPlanHere(TRoutineKind kind, std::int32_t word)
@@ -427,13 +442,15 @@ void TKeySrc::CallSub(std::int32_t word, TInitDatas& rec)
     if (const TCallPlan* plan = CallPlanHere(TRoutineKind::Sub, word)) {
         TFrameLease lease(*this);
         const TUserSubProc& r = BindPlanned(TRoutineKind::Sub, *plan, lease.Frame(), rec);
-        RunBody<EExitProc>(TLeave::Proc, r, lease.Frame(), rec);
+        RunBody<EExitProc>(TLeave::Proc, r, lease.Slot(), rec);
         return;
     }
     const TUserSubProc& r = Routine(TRoutineKind::Sub, word);
     TFrameLists args = BindArguments(TRoutineKind::Sub, r, rec);
     ReadTerminator(TRoutineKind::Sub, r);
-    RunBody<EExitProc>(TLeave::Proc, r, args, rec);
+    TFrameLease lease(*this);
+    lease.Frame() = std::move(args);
+    RunBody<EExitProc>(TLeave::Proc, r, lease.Slot(), rec);
 }
 
 namespace {
@@ -456,15 +473,17 @@ T TKeySrc::CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& r
         const TUserSubProc& r = BindPlanned(kind, *plan, lease.Frame(), rec);
         if (skip) return T{};
         TFuncScope<T> scope(slot, rec);
-        RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Frame(), rec);
+        RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Slot(), rec);
         return scope.slot.Take();
     }
     const TUserSubProc& r = Routine(kind, word);
     TFrameLists args = BindArguments(kind, r, rec);
     ReadTerminator(kind, r);
     if (skip) return T{};
+    TFrameLease lease(*this);
+    lease.Frame() = std::move(args);
     TFuncScope<T> scope(slot, rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Slot(), rec);
     return scope.slot.Take();
 }
 

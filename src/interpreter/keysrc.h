@@ -7,6 +7,7 @@
 // keysrc.cpp (runs, reports, dispatch).
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -329,7 +330,7 @@ private:
     // normally; a #FUNC (expression) turns any other pending leave into its
     // exception, a #SUB leaves it pending for its caller's statements.
     template <class TNormalEnd>
-    void RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
+    void RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec);
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
@@ -380,7 +381,7 @@ private:
     // each call site's plan, and frames reused by the calls being bound or
     // run, one per level (a frame keeps its argument lists between calls).
     TCallPlans callPlans_;
-    std::vector<std::unique_ptr<TFrameLists>> framePool_;
+    std::deque<std::unique_ptr<TFrameLists>> framePool_;
     std::size_t framesInUse_ = 0;
     class TFrameLease;
     friend class TFrameLease;

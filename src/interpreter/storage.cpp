@@ -41,7 +41,7 @@ std::string Hex8(std::int32_t word) { return IntToHex(static_cast<std::uint32_t>
 std::int64_t& TKeySrc::NumCell(TVarRef ref, TInitDatas& rec, bool writing)
 {
     const int n = IndexOf(ref.code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(ref.code)) {
     case kGlobalNum: return Item(&GlobalNums, n, "グローバル変数IndexOver : ").Value;
     case kLocalNum: return Item(f.LocalNums.get(), n, "ローカル変数IndexOver : ").Value;
@@ -69,7 +69,7 @@ std::int64_t& TKeySrc::NumCell(TVarRef ref, TInitDatas& rec, bool writing)
 std::string& TKeySrc::StrCell(TVarRef ref, TInitDatas& rec)
 {
     const int n = IndexOf(ref.code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(ref.code)) {
     case kGlobalStr: return Item(&GlobalStrs, n, "グローバル文字列IndexOver : ").Value;
     case kLocalStr: return Item(f.LocalStrs.get(), n, "ローカル文字列IndexOver : ").Value;
@@ -94,7 +94,7 @@ std::string& TKeySrc::StrCell(TVarRef ref, TInitDatas& rec)
 TInt64Array& TKeySrc::GetNumArray(std::int32_t code, TInitDatas& rec)
 {
     const int n = IndexOf(code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(code)) {
     case kGlobalNumAry: return *Item(&GlobalNumArrays, n, "グローバル変数配列IndexOver : ");
     case kLocalNumAry: return *Item(f.LocalNumArrays.get(), n, "ローカル変数配列IndexOrver : ");
@@ -107,7 +107,7 @@ TInt64Array& TKeySrc::GetNumArray(std::int32_t code, TInitDatas& rec)
 TStrArray& TKeySrc::GetStrArray(std::int32_t code, TInitDatas& rec)
 {
     const int n = IndexOf(code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(code)) {
     case kGlobalStrAry: return *Item(&GlobalStrArrays, n, "グローバル文字列配列IndexOver : ");
     case kLocalStrAry: return *Item(f.LocalStrArrays.get(), n, "ローカル文字列配列IndexOrver : ");
@@ -282,7 +282,7 @@ void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, const char
 
 void TKeySrc::RunVar(TInitDatas& rec)
 {
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     if (f.HasLocals()) throw EGrammer("VAR文が複数あります");
     std::int32_t nums = ReadLocalCount(code_, "ローカル変数の個数を読み込めない", "ローカル変数の個数が不正です : ");
     std::int32_t strs = ReadLocalCount(code_, "ローカル文字列の個数を読み込めない", "ローカル文字列の個数が不正です : ");
