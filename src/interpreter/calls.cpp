@@ -349,7 +349,7 @@ TList& Sized(std::unique_ptr<TList>& list, std::size_t n)
 
 }  // namespace
 
-const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan& plan, TFrameLists& f, TInitDatas& rec)
+const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan plan, TFrameLists& f, TInitDatas& rec)
 {
     const TUserSubProc& r = RoutineList(kind)[plan.routine];
     TUserNumList& nums = Sized(f.ArgNums, plan.nums);
@@ -375,8 +375,10 @@ const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan& pla
         return r;
     }
     code_.SetPosition(plan.streamFrom);
-    for (; a != last; ++a) {
-        switch (a->letter) {
+    // An argument read from the stream may call a routine whose call site
+    // is decoded then, moving the plans: each is looked up anew.
+    for (std::uint32_t i = static_cast<std::uint32_t>(a - callPlans_.Args(plan)); i < plan.argCount; ++i) {
+        switch (callPlans_.Args(plan)[i].letter) {
         case 'N': nums[n++].Value = ReadNum(rec); break;
         case 'V': {
             const TVarRef ref = ReadNumRef(rec);

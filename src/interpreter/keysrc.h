@@ -390,7 +390,8 @@ private:
     const TCallPlan* CallPlanHere(TRoutineKind kind, std::int32_t word);
     const TCallPlan* DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos);
     // Binds the planned call's arguments into frame; the routine it calls.
-    const TUserSubProc& BindPlanned(TRoutineKind kind, const TCallPlan& plan, TFrameLists& frame, TInitDatas& rec);
+    // (The plan is a copy: binding may decode other call sites.)
+    const TUserSubProc& BindPlanned(TRoutineKind kind, TCallPlan plan, TFrameLists& frame, TInitDatas& rec);
     TUserSubProcList& RoutineList(TRoutineKind kind);
     // A #FUNC call: its result slot restored around the body.
     template <class T>
