@@ -208,7 +208,7 @@ public:
     ~TFrameLease()
     {
         TFrameLists& f = *slot_;
-        if (f.HasLocals() || f.ArgNumArrays || f.VarArgNumArrays || f.ArgStrArrays || f.VarArgStrArrays) Free(f);
+        if (f.HasLocals() || f.ArgNumArrays || f.VarArgNumArrays || f.ArgStrArrays || f.VarArgStrArrays) Free(vtl_, f);
         if ((f.ArgStrs && !f.ArgStrs->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty())) TrimStrings(f);
         --vtl_.framesInUse_;
     }
@@ -234,9 +234,9 @@ private:
         f->VarArgStrs = std::make_unique<TUserStrList>();
         return f;
     }
-    [[gnu::noinline]] static void Free(TFrameLists& f)
+    [[gnu::noinline]] static void Free(TKeySrc& vtl, TFrameLists& f)
     {
-        f.FreeLocals();
+        vtl.RecycleLocals(f);
         f.ArgNumArrays.reset();
         f.VarArgNumArrays.reset();
         f.ArgStrArrays.reset();

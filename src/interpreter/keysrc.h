@@ -393,6 +393,10 @@ private:
     // (The plan is a copy: binding may decode other call sites.)
     const TUserSubProc& BindPlanned(TRoutineKind kind, TCallPlan plan, TFrameLists& frame, TInitDatas& rec);
     TUserSubProcList& RoutineList(TRoutineKind kind);
+    // The frame's locals freed, their lists kept for later calls' locals.
+    void RecycleLocals(TFrameLists& f);
+    std::vector<std::unique_ptr<TUserAryNumList>> spareNumArrayLists_;
+    std::vector<std::unique_ptr<TUserAryStrList>> spareStrArrayLists_;
     // A #FUNC call: its result slot restored around the body.
     template <class T>
     T CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip);

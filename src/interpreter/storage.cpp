@@ -238,6 +238,26 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     return a;
 }
 
+namespace {
+
+// Keep, or else free, the list.
+template <class TList>
+void Recycle(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare)
+{
+    Keep(list, spare);
+    list.reset();
+}
+
+}  // namespace
+
+void TKeySrc::RecycleLocals(TFrameLists& f)
+{
+    Recycle(f.LocalNums, spareNums_);
+    Recycle(f.LocalStrs, spareStrs_);
+    Recycle(f.LocalNumArrays, spareNumArrayLists_);
+    Recycle(f.LocalStrArrays, spareStrArrayLists_);
+}
+
 void TKeySrc::KeepArgumentLists(TFrameLists& args)
 {
     Keep(args.ArgNums, spareNums_);
@@ -258,12 +278,12 @@ std::int32_t ReadLocalCount(TCodeReader& code, const char* endText, const char* 
 }
 
 template <class TList, class TArray>
-void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, const char* endText, const char* countText,
-                     const char* sizeText, const char* memoryText)
+void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare,
+                     const char* endText, const char* countText, const char* sizeText, const char* memoryText)
 {
     const std::string countEnd = std::string(endText) + "0";
     std::int32_t n = ReadLocalCount(code, countEnd.c_str(), countText);
-    list = std::make_unique<TList>();
+    Ensure(list, spare);
     for (std::int32_t i = 0; i < n; ++i) {
         std::int32_t size;
         if (!code.TryWord(size)) Fail(endText, i + 1);
@@ -286,18 +306,21 @@ void TKeySrc::RunVar(TInitDatas& rec)
     if (f.HasLocals()) throw EGrammer("VAR文が複数あります");
     std::int32_t nums = ReadLocalCount(code_, "ローカル変数の個数を読み込めない", "ローカル変数の個数が不正です : ");
     std::int32_t strs = ReadLocalCount(code_, "ローカル文字列の個数を読み込めない", "ローカル文字列の個数が不正です : ");
-    f.LocalNums = std::make_unique<TUserNumList>(static_cast<std::size_t>(nums));
-    f.LocalStrs = std::make_unique<TUserStrList>(static_cast<std::size_t>(strs));
+    // Lists of earlier calls' locals are emptied: every element is new.
+    Ensure(f.LocalNums, spareNums_).resize(static_cast<std::size_t>(nums));
+    Ensure(f.LocalStrs, spareStrs_).resize(static_cast<std::size_t>(strs));
     if (fileVersion_ < 200) {
-        f.LocalNumArrays = std::make_unique<TUserAryNumList>();
-        f.LocalStrArrays = std::make_unique<TUserAryStrList>();
+        Ensure(f.LocalNumArrays, spareNumArrayLists_);
+        Ensure(f.LocalStrArrays, spareStrArrayLists_);
         return;
     }
-    ReadLocalArrays<TUserAryNumList, TInt64Array>(code_, f.LocalNumArrays, "ローカル変数配列の添字範囲が読み込めない : ",
+    ReadLocalArrays<TUserAryNumList, TInt64Array>(code_, f.LocalNumArrays, spareNumArrayLists_,
+                                                   "ローカル変数配列の添字範囲が読み込めない : ",
                                                    "ローカル変数配列の個数が不正です : ",
                                                    "ローカル変数配列の添字範囲が不正です : ",
                                                    "ローカル変数配列を確保できません : ");
-    ReadLocalArrays<TUserAryStrList, TStrArray>(code_, f.LocalStrArrays, "ローカル文字列配列の添字範囲が読み込めない : ",
+    ReadLocalArrays<TUserAryStrList, TStrArray>(code_, f.LocalStrArrays, spareStrArrayLists_,
+                                                 "ローカル文字列配列の添字範囲が読み込めない : ",
                                                  "ローカル文字列配列の個数が不正です : ",
                                                  "ローカル文字列配列の添字範囲が不正です : ",
                                                  "ローカル文字列配列を確保できません : ");

@@ -33,6 +33,16 @@ const TCallCase kCases[] = {
      "#INIT { Sum(#r, 1); Sum(#r, 1); }\r\n",
      200,
      {}},
+    {"locals of every kind start empty at each call, their lists being reused",
+     "#GLOBALVAR #r = 0, #i = 0;\r\n"
+     "#SUB L(#k) {\r\n"
+     "  VAR #n, $s, #a[3], $b[2];\r\n"
+     "  #r = #r + #n + #a[2] * 10; IF ($s == '') THEN { #r = #r + 100; }; IF ($b[1] == '') THEN { #r = #r + 1000; };\r\n"
+     "  #n = #k; $s = 'x'; #a[2] = 5; $b[1] = 'y';\r\n"
+     "}\r\n"
+     "#INIT { FOR #i = 1 TO 3 DO { L(#i); }; }\r\n",
+     3300,
+     {}},
     {"a call site run again after a raise while its arguments were bound",
      "#GLOBALVAR #r = 0, #i = 0, #z = 0;\r\n"
      "#FUNC INT Check(#x) { IF (#x == 2) THEN { Raise('bad', 7); }; Return(#x); }\r\n"
