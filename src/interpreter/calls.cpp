@@ -324,18 +324,11 @@ const TCallPlan* TKeySrc::DecodeCallPlan(TRoutineKind kind, std::int32_t word, s
 namespace {
 
 template <class TList>
-TList& Made(std::unique_ptr<TList>& list)
-{
-    if (!list) list = std::make_unique<TList>();
-    return *list;
-}
-
-template <class TList>
 [[gnu::noinline]] TList& Resized(std::unique_ptr<TList>& list, std::size_t n)
 {
-    TList& l = Made(list);
-    l.resize(n);
-    return l;
+    if (!list) list = std::make_unique<TList>();
+    list->resize(n);
+    return *list;
 }
 
 // The list with n elements: a call site run again finds it so.
@@ -402,37 +395,7 @@ const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan plan
             x.RefIndex = ref.index;
             break;
         }
-        case 'R': {
-            TArrayOperand<TInt64Array> src = ReadNumArray(rec);
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(*src);
-            copy->Temporary = false;
-            Made(f.ArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'X': {
-            const std::int32_t code = ReadNumArrayVar();
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(GetNumArray(code, rec));
-            copy->RefKind = code;
-            Made(f.VarArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Y': {
-            TArrayOperand<TStrArray> src = ReadStrArray(rec);
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(*src);
-            Made(f.ArgStrArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Z': {
-            const std::int32_t code = ReadStrArrayVar();
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(GetStrArray(code, rec));
-            copy->RefKind = code;
-            Made(f.VarArgStrArrays).push_back(std::move(copy));
-            break;
-        }
+        default: BindArrayArgument(callPlans_.Args(plan)[i].letter, f, rec);
         }
     }
     ReadTerminator(kind, r);

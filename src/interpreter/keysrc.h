@@ -393,6 +393,8 @@ private:
     // (The plan is a copy: binding may decode other call sites.)
     const TUserSubProc& BindPlanned(TRoutineKind kind, TCallPlan plan, TFrameLists& frame, TInitDatas& rec);
     TUserSubProcList& RoutineList(TRoutineKind kind);
+    // An array argument (letters R, X, Y, Z) read and copied into frame.
+    void BindArrayArgument(char letter, TFrameLists& frame, TInitDatas& rec);
     // The frame's locals freed, their lists kept for later calls' locals.
     void RecycleLocals(TFrameLists& f);
     std::vector<std::unique_ptr<TUserAryNumList>> spareNumArrayLists_;

@@ -172,6 +172,43 @@ void Keep(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spa
 
 }  // namespace
 
+void TKeySrc::BindArrayArgument(char letter, TFrameLists& a, TInitDatas& rec)
+{
+    switch (letter) {
+    case 'R': {
+        TArrayOperand<TInt64Array> src = ReadNumArray(rec);
+        auto copy = std::make_unique<TInt64Array>();
+        copy->Assign(*src);
+        copy->Temporary = false;
+        Ensure(a.ArgNumArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'X': {
+        std::int32_t code = ReadNumArrayVar();
+        auto copy = std::make_unique<TInt64Array>();
+        copy->Assign(GetNumArray(code, rec));
+        copy->RefKind = code;
+        Ensure(a.VarArgNumArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'Y': {
+        TArrayOperand<TStrArray> src = ReadStrArray(rec);
+        auto copy = std::make_unique<TStrArray>();
+        copy->Assign(*src);
+        Ensure(a.ArgStrArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'Z': {
+        std::int32_t code = ReadStrArrayVar();
+        auto copy = std::make_unique<TStrArray>();
+        copy->Assign(GetStrArray(code, rec));
+        copy->RefKind = code;
+        Ensure(a.VarArgStrArrays).push_back(std::move(copy));
+        return;
+    }
+    }
+}
+
 TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec)
 {
     TFrameLists a;
@@ -199,37 +236,10 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
             Ensure(a.VarArgStrs, spareStrs_).push_back(TUserStr{{}, ReadStrVar(ref, rec), ref.code, ref.index});
             break;
         }
-        case 'R': {
-            TArrayOperand<TInt64Array> src = ReadNumArray(rec);
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(*src);
-            copy->Temporary = false;
-            Ensure(a.ArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'X': {
-            std::int32_t code = ReadNumArrayVar();
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(GetNumArray(code, rec));
-            copy->RefKind = code;
-            Ensure(a.VarArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Y': {
-            TArrayOperand<TStrArray> src = ReadStrArray(rec);
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(*src);
-            Ensure(a.ArgStrArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Z': {
-            std::int32_t code = ReadStrArrayVar();
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(GetStrArray(code, rec));
-            copy->RefKind = code;
-            Ensure(a.VarArgStrArrays).push_back(std::move(copy));
-            break;
-        }
+        case 'R':
+        case 'X':
+        case 'Y':
+        case 'Z': BindArrayArgument(letter, a, rec); break;
         default:
             throw EGrammer(std::string(RoutineKindName(kind)) + " " + routine.Name + " の引数が不正です\r\n" +
                            IntToStr(static_cast<std::int64_t>(i + 1)) + " 番目 : " + letter);
