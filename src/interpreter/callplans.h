@@ -49,11 +49,13 @@ public:
     std::uint32_t ArgCount() const { return static_cast<std::uint32_t>(args_.size()); }
     void AddArg(const TCallArg& a) { args_.push_back(a); }
     void DropArgsFrom(std::uint32_t first) { args_.resize(first); }
-    // Notes the plan (or, with nullptr, that there is none) of pos; a
-    // position that is not a word's is never noted.
+    // Whether pos can have a plan: only a word's position in the stream is
+    // noted (a damaged file may jump anywhere).
+    static bool Plannable(std::size_t pos, std::size_t streamSize) { return pos % 4 == 0 && pos <= streamSize; }
+    // Notes the plan (or, with nullptr, that there is none) of a plannable pos.
     void Note(std::size_t pos, std::size_t streamSize, const TCallPlan* plan)
     {
-        if (pos % 4 != 0 || pos > streamSize) return;
+        if (!Plannable(pos, streamSize)) return;
         const std::size_t k = pos / 4;
         if (slots_.size() <= k) slots_.resize(streamSize / 4 + 1, 0);
         if (!plan) {

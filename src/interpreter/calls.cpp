@@ -263,6 +263,8 @@ const TCallPlan* TKeySrc::CallPlanHere(TRoutineKind kind, std::int32_t word)
 
 const TCallPlan* TKeySrc::DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos)
 {
+    // Elsewhere the call is read from the stream each time.
+    if (!TCallPlans::Plannable(pos, code_.Size())) return nullptr;
     const TUserSubProcList& list = RoutineList(kind);
     const int position = RoutinePosition(kind, word);
     TCallPlan plan{};
