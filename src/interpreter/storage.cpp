@@ -250,11 +250,15 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
 
 namespace {
 
-// Keep, or else free, the list.
+// Keep, or else free, the list. (A frame's end calls it: it never throws.)
 template <class TList>
-void Recycle(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare)
+void Recycle(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare) noexcept
 {
-    Keep(list, spare);
+    try {
+        Keep(list, spare);
+    } catch (const std::bad_alloc&) {
+        // No room to note it: it is freed.
+    }
     list.reset();
 }
 
