@@ -4,21 +4,25 @@
 // arguments, and a loop over the entries of a pane of 100,000; each VTL
 // program is compiled by VELKC in this process and has a Lua twin, run by
 // the host's lua5.4 in the same invocation. Times are medians of processor
-// time (the load of other programs does not count in them); the ratios
-// compare those medians. Then what Wine itself costs (starting an empty
+// time (the load of other programs does not count in them; a VTL run is
+// repeated until half a second has passed, for the clock's coarse steps);
+// the ratios compare those medians. Then what Wine itself costs (starting an empty
 // program, an empty run of the interpreter) and the loading of a
 // key-assign file of about 10 MB.
 // With --profile, the runs of each VTL program are sampled and the counts
 // of instruction addresses written to PREFIX1.txt, PREFIX2.txt... (see
 // sampler.h).
 //   interpreter_bench [--runs N] [--profile PREFIX]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "benchutil.h"
 #include "compiler/binmaker.h"
@@ -234,6 +238,28 @@ std::string LargeProgram(std::size_t bytes)
     return SerializeKeyFile(p);
 }
 
+// The processor clock moves in steps of 10 to 20 ms: each of the runs
+// repeats the work until a step is small beside the time taken, and counts
+// the time of one repetition.
+double MedianCpuSecondsPerRun(int runs, const std::function<void()>& work)
+{
+    constexpr double kMinSampleSeconds = 0.5;
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        const double start = ProcessCpuSeconds();
+        int repetitions = 0;
+        double elapsed;
+        do {
+            work();
+            ++repetitions;
+            elapsed = ProcessCpuSeconds() - start;
+        } while (elapsed < kMinSampleSeconds);
+        times.push_back(elapsed / repetitions);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -267,7 +293,7 @@ int main(int argc, char** argv)
         }
         std::unique_ptr<TSampler> sampler;
         if (!profile.empty()) sampler = std::make_unique<TSampler>();
-        const double seconds = MedianSeconds(runs, [&] { vtl.RunInit(); }, {}, ProcessCpuSeconds);
+        const double seconds = MedianCpuSecondsPerRun(runs, [&] { vtl.RunInit(); });
         if (sampler) sampler->Stop(profile + std::to_string(index) + ".txt");
         if (!host.lines.empty()) {
             std::printf("%s: %s\n", c.name, host.lines.back().c_str());
