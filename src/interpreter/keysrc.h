@@ -241,8 +241,6 @@ public:
     TFrameLists BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec);
     void EnterFrame(TInitDatas& rec, TFrameLists& args);
     void LeaveFrame(TInitDatas& rec, TFrameLists& args);
-    // After LeaveFrame: the scalar argument lists are kept for later calls.
-    void KeepArgumentLists(TFrameLists& args);
 
 private:
     friend class TNestingGuard;

@@ -272,14 +272,6 @@ void TKeySrc::RecycleLocals(TFrameLists& f)
     Recycle(f.LocalStrArrays, spareStrArrayLists_);
 }
 
-void TKeySrc::KeepArgumentLists(TFrameLists& args)
-{
-    Keep(args.ArgNums, spareNums_);
-    Keep(args.VarArgNums, spareNums_);
-    Keep(args.ArgStrs, spareStrs_);
-    Keep(args.VarArgStrs, spareStrs_);
-}
-
 namespace {
 
 // A count of locals, or one array size, of a VAR statement. Variable
