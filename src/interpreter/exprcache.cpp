@@ -25,6 +25,7 @@ void TNumExprCache::Clear()
     std::vector<TOperand>().swap(subscripts_);
     std::vector<TCompare>().swap(compares_);
     std::vector<std::size_t>().swap(compoundEnds_);
+    ++generation_;
 }
 
 std::size_t TNumExprCache::DecodeCompound(const TCodeReader& code, std::size_t pos)

@@ -68,6 +68,11 @@ public:
     const TOperand& Subscript(const TOperand& element) const { return subscripts_[static_cast<std::size_t>(element.link)]; }
     // Forgets everything: the code stream was replaced.
     void Clear();
+    // Counts the Clears: what is decoded elsewhere from the stream is
+    // forgotten with it.
+    unsigned Generation() const { return generation_; }
+    // One numeric operand as ReadNum reads it, when it can be cached.
+    bool DecodeNumOperand(TCodeReader& r, TOperand& o) { return DecodeOperand(r, o, 0); }
 
 private:
     int Decode(const TCodeReader& code, std::size_t pos);
@@ -87,6 +92,7 @@ private:
     std::vector<TCompare> compares_;
     // Per word of the stream: 0 not seen, 1 not sound, else the compound's end.
     std::vector<std::size_t> compoundEnds_;
+    unsigned generation_ = 1;
 };
 
 }  // namespace interpreter
