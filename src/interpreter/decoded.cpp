@@ -23,6 +23,19 @@ bool IsStrElement(std::int32_t w) { return bc::ClassOf(w) >= 0x5A && bc::ClassOf
 
 using TRelation = TNumExprCache::TRelation;
 
+// An operand whose evaluation opens no nesting level.
+bool Flat(const TNumExprCache::TOperand& o)
+{
+    using K = TNumExprCache::TKind;
+    return o.kind == K::Const || o.kind == K::Cell || o.kind == K::Var;
+}
+
+// The same, or an element whose subscript is such an operand.
+bool FlatElement(const TNumExprCache& cache, const TNumExprCache::TOperand& o)
+{
+    return Flat(o) || (o.kind == TNumExprCache::TKind::Element && Flat(cache.Subscript(o)));
+}
+
 bool Holds(TRelation r, int cmp)
 {
     switch (r) {
@@ -116,6 +129,7 @@ struct TDRun {
     static std::int64_t Operand(TKeySrc& v, const TOperand& o, TInitDatas& rec)
     {
         if (o.kind == TNumExprCache::TKind::Const) return o.value;
+        if (o.kind == TNumExprCache::TKind::Cell) return *o.cell;
         return v.EvalNumOperand(o, rec);
     }
 
@@ -124,6 +138,18 @@ struct TDRun {
     {
         const std::int32_t index = TargetIndex(v, n, rec);
         WriteTarget(v, n, index, Operand(v, n.a, rec), rec);
+    }
+    // SetNum of an expression of two operands: the expression's nesting
+    // level is only tested against the bound.
+    static void SetBinary(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        const std::int32_t index = TargetIndex(v, n, rec);
+        if (v.nesting_ >= TKeySrc::kMaxNesting) {
+            TNestingGuard overflow(v);
+        }
+        const std::int64_t a = Operand(v, n.a, rec);
+        const std::int64_t b = Operand(v, n.b, rec);
+        WriteTarget(v, n, index, TKeySrc::Calculate(a, n.op, b), rec);
     }
     static void CalcNumGlobal(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
@@ -203,10 +229,20 @@ struct TDRun {
         }
     }
 
+    // A condition: a lone comparison of numbers without its nesting level
+    // where the bound is not near.
+    static bool CondHolds(TKeySrc& v, const TDCond& c, TInitDatas& rec)
+    {
+        if (!c.lone || v.nesting_ + 2 > TKeySrc::kMaxNesting) return v.EvalDecodedCond(c, rec, false);
+        const TDTerm& t = c.terms[0];
+        const std::int64_t a = Operand(v, t.a, rec);
+        return HoldsNum(t.relation, a, Operand(v, t.b, rec));
+    }
+
     static void If(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         for (auto arm = n.arms.begin(); arm != n.arms.end(); ++arm) {
-            if (arm->cond && !v.EvalDecodedCond(*arm->cond, rec, false)) continue;
+            if (arm->cond && !CondHolds(v, *arm->cond, rec)) continue;
             v.RunDecodedBlock(arm->body, rec);
             if (v.leave_ != TLeave::None) return;
             // The later conditions are stepped over.
@@ -219,7 +255,7 @@ struct TDRun {
     static void While(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         for (;;) {
-            if (!v.EvalDecodedCond(*n.cond, rec, false)) return;
+            if (!CondHolds(v, *n.cond, rec)) return;
             bool exitLoop = false;
             try {
                 v.RunDecodedBlock(n.body, rec);
@@ -255,7 +291,7 @@ struct TDRun {
                 v.EvalDecodedCond(*n.cond, rec, true);
                 return;
             }
-            if (v.EvalDecodedCond(*n.cond, rec, false)) return;
+            if (CondHolds(v, *n.cond, rec)) return;
         }
     }
 };
@@ -350,6 +386,14 @@ bool TKeySrc::EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip)
         break;
     }
     case TDTerm::TKind::StrCompare: {
+        if (t.plain) {
+            // Compared where they are: reading b changes no string.
+            const std::string_view a = PlainStr(t.sa[0], rec);
+            const std::string_view b = PlainStr(t.sb[0], rec);
+            if (skip) return false;
+            v = Holds(t.relation, t.compare(a, b));
+            break;
+        }
         TStrBuffer a(*this), b(*this);
         AppendDecodedStr(t.sa, rec, *a);
         AppendDecodedStr(t.sb, rec, *b);
@@ -364,30 +408,41 @@ bool TKeySrc::EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip)
     return t.negate ? !v : v;
 }
 
+const std::string& TKeySrc::PlainStr(const TDStrPart& p, TInitDatas& rec)
+{
+    switch (p.kind) {
+    case TDStrPart::TKind::Const: return p.text;
+    case TDStrPart::TKind::Var: return p.cell ? *p.cell : StrCell(TVarRef{p.word, 0}, rec);
+    case TDStrPart::TKind::Element: {
+        const std::int32_t index = p.checked ? DecodedSubscript(p.subscript, rec)
+                                             : static_cast<std::int32_t>(TDRun::Operand(*this, p.subscript, rec));
+        return StrCell(TVarRef{p.word, index}, rec);
+    }
+    case TDStrPart::TKind::Group: break;
+    }
+    throw EGrammer("未知のマーカー : " + Hex8(p.word));
+}
+
 void TKeySrc::AppendDecodedStr(const std::vector<TDStrPart>& parts, TInitDatas& rec, std::string& out)
 {
     for (const TDStrPart& p : parts) {
         switch (p.kind) {
-        case TDStrPart::TKind::Const: out += p.text; break;
-        case TDStrPart::TKind::Var: out += p.cell ? *p.cell : StrCell(TVarRef{p.word, 0}, rec); break;
-        case TDStrPart::TKind::Element: {
-            // Inside a concatenation only the array's bounds check the
-            // subscript (its low 32 bits).
-            const std::int32_t index = p.checked ? DecodedSubscript(p.subscript, rec)
-                                                 : static_cast<std::int32_t>(TDRun::Operand(*this, p.subscript, rec));
-            out += StrCell(TVarRef{p.word, index}, rec);
-            break;
-        }
         case TDStrPart::TKind::Group: {
             TNestingGuard guard(*this);
             AppendDecodedStr(p.group, rec, out);
             break;
         }
+        default: out += PlainStr(p, rec); break;
         }
     }
 }
 
 // --- Decoding --------------------------------------------------------------
+
+TDecodedCode::TDecodedCode(TNumExprCache& cache, TKeySrc& vtl) : cache_(cache), vtl_(vtl)
+{
+    cache_.ResolveGlobals(&vtl.GlobalNums);
+}
 
 void TDecodedCode::Reset()
 {
@@ -473,6 +528,17 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
     case ProcId("SetNum"):
         if (!DecodeNumTarget(r, n) || !cache_.DecodeNumOperand(r, n.a)) return false;
         n.run = n.cell ? TDRun::SetNumGlobal : TDRun::SetNum;
+        if (n.a.kind == TNumExprCache::TKind::Nested || n.a.kind == TNumExprCache::TKind::Binary) {
+            // Two operands that nest nothing are worked out as CalcNum does.
+            const TNumExprCache::TExpr& e = cache_.Expr(n.a.link);
+            const TNumExprCache::TTerm* t = cache_.Terms(e);
+            if (e.count == 2 && FlatElement(cache_, t[0].operand) && FlatElement(cache_, t[1].operand)) {
+                n.a = t[0].operand;
+                n.b = t[1].operand;
+                n.op = t[1].op;
+                n.run = TDRun::SetBinary;
+            }
+        }
         return true;
     case ProcId("CalcNum"):
         if (!DecodeNumTarget(r, n) || !cache_.DecodeNumOperand(r, n.a)) return false;
@@ -601,6 +667,8 @@ const TDCond* TDecodedCode::DecodeCond(TCodeReader& r, int depth)
     if (!r.TryWord(w) || w != bc::bcCondBegin) return nullptr;
     TDCond c;
     if (!DecodeCondBody(r, c, depth)) return nullptr;
+    const TDTerm& t = c.terms[0];
+    c.lone = c.terms.size() == 1 && t.kind == TDTerm::TKind::NumCompare && !t.negate;
     conds_.push_back(std::move(c));
     return &conds_.back();
 }
@@ -643,6 +711,7 @@ bool TDecodedCode::DecodeCondBody(TCodeReader& r, TDCond& c, int depth)
                 t.compare = found->compare;
                 TDStrPart a{}, b{};
                 if (!DecodeStrPart(r, a, false) || !DecodeStrPart(r, b, false)) return false;
+                t.plain = a.kind != TDStrPart::TKind::Group && b.kind != TDStrPart::TKind::Group;
                 t.sa.push_back(std::move(a));
                 t.sb.push_back(std::move(b));
             }

@@ -53,11 +53,13 @@ struct TDTerm {
     int (*compare)(std::string_view, std::string_view);  // StrCompare
     TNumExprCache::TOperand a, b;                         // NumCompare
     std::vector<TDStrPart> sa, sb;                        // StrCompare: one part each
+    bool plain;                                           // StrCompare: no group
     const TDCond* nested;
     bool value;  // Bool
 };
 struct TDCond {
     std::vector<TDTerm> terms;
+    bool lone = false;  // one comparison of numbers, not negated
 };
 
 struct TDSegment;
@@ -113,7 +115,7 @@ public:
         return Decode(code, pos, limit);
     }
 
-    TDecodedCode(TNumExprCache& cache, TKeySrc& vtl) : cache_(cache), vtl_(vtl) {}
+    TDecodedCode(TNumExprCache& cache, TKeySrc& vtl);
     TDecodedCode(const TDecodedCode&) = delete;
     TDecodedCode& operator=(const TDecodedCode&) = delete;
 

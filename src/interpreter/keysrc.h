@@ -354,6 +354,13 @@ private:
     friend class TDecodedCode;
     friend struct TDRun;
     TDecodedCode decoded_{exprCache_, *this};
+    bool decoding_ = true;
+
+public:
+    // Off: every statement runs from the code stream (tests compare both).
+    void SetDecoding(bool on) { decoding_ = on; }
+
+private:
     // A block's statements from seg (from the stream where seg is null, and
     // decoding there when decode is set) up to its end word; true when a
     // Break ended the block (then it is taken).
@@ -363,6 +370,9 @@ private:
     bool EvalDecodedCond(const TDCond& c, TInitDatas& rec, bool skip);
     bool EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip);
     void AppendDecodedStr(const std::vector<TDStrPart>& parts, TInitDatas& rec, std::string& out);
+    // A constant, variable or element where it is (inside a group an
+    // element's subscript is only its low 32 bits, tested by the bounds).
+    const std::string& PlainStr(const TDStrPart& p, TInitDatas& rec);
     // As ReadSubscript.
     std::int32_t DecodedSubscript(const TNumExprCache::TOperand& o, TInitDatas& rec);
     // --- end of decoded statements

@@ -67,10 +67,11 @@ void TKeySrc::RunBlock(TInitDatas& rec)
     // one runs its statements decoded where it can.
     const TDSegment* first = nullptr;
     const std::size_t end = exprCache_.CompoundEnd(code_, begin);
+    const bool decode = end != 0 && decoding_;
     if (end) {
         code_.Skip(8);
         limit = static_cast<std::int64_t>(end);
-        first = decoded_.SegmentAt(code_, begin + 8, end);
+        if (decode) first = decoded_.SegmentAt(code_, begin + 8, end);
     } else {
         std::int32_t w;
         if (!code_.TryWord(w)) throw EGrammer("複文開始マーカーを読み込めない");
@@ -81,7 +82,7 @@ void TKeySrc::RunBlock(TInitDatas& rec)
     }
     bool broken;
     try {
-        broken = RunSegments(first, limit, end != 0, rec);
+        broken = RunSegments(first, limit, decode, rec);
     } catch (const EExitSentence&) {
         broken = true;
     }
