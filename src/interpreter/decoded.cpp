@@ -130,37 +130,46 @@ struct TDRun {
     {
         if (o.kind == TNumExprCache::TKind::Const) return o.value;
         if (o.kind == TNumExprCache::TKind::Cell) return *o.cell;
+        if (o.kind == TNumExprCache::TKind::Element) {
+            // As EvalNumOperand, for a subscript of a constant or global.
+            const TOperand& sub = v.exprCache_.Subscript(o);
+            if (sub.kind == TNumExprCache::TKind::Const || sub.kind == TNumExprCache::TKind::Cell) {
+                const std::int32_t index =
+                    TKeySrc::CheckedSubscript(sub.kind == TNumExprCache::TKind::Const ? sub.value : *sub.cell);
+                if (std::int64_t* e = GlobalElement(v, o.word, index)) return *e;
+                return v.ReadNumVar(TVarRef{o.word, index}, rec);
+            }
+        }
         return v.EvalNumOperand(o, rec);
     }
 
-    static void SetNumGlobal(TKeySrc& v, const TDNode& n, TInitDatas& rec) { *n.cell = Operand(v, n.a, rec); }
-    static void SetNum(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    static std::int64_t Num(TKeySrc& v, const TDNum& d, TInitDatas& rec)
     {
-        const std::int32_t index = TargetIndex(v, n, rec);
-        WriteTarget(v, n, index, Operand(v, n.a, rec), rec);
-    }
-    // SetNum of an expression of two operands: the expression's nesting
-    // level is only tested against the bound.
-    static void SetBinary(TKeySrc& v, const TDNode& n, TInitDatas& rec)
-    {
-        const std::int32_t index = TargetIndex(v, n, rec);
+        if (d.op == 0) return Operand(v, d.x, rec);
+        // The expression's nesting level matters only at the bound.
         if (v.nesting_ >= TKeySrc::kMaxNesting) {
             TNestingGuard overflow(v);
         }
-        const std::int64_t a = Operand(v, n.a, rec);
-        const std::int64_t b = Operand(v, n.b, rec);
-        WriteTarget(v, n, index, TKeySrc::Calculate(a, n.op, b), rec);
+        const std::int64_t a = Operand(v, d.x, rec);
+        return TKeySrc::Calculate(a, d.op, Operand(v, d.y, rec));
+    }
+
+    static void SetNumGlobal(TKeySrc& v, const TDNode& n, TInitDatas& rec) { *n.cell = Num(v, n.a, rec); }
+    static void SetNum(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        const std::int32_t index = TargetIndex(v, n, rec);
+        WriteTarget(v, n, index, Num(v, n.a, rec), rec);
     }
     static void CalcNumGlobal(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
-        const std::int64_t a = Operand(v, n.a, rec);
-        *n.cell = TKeySrc::Calculate(a, n.op, Operand(v, n.b, rec));
+        const std::int64_t a = Num(v, n.a, rec);
+        *n.cell = TKeySrc::Calculate(a, n.op, Num(v, n.b, rec));
     }
     static void CalcNum(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         const std::int32_t index = TargetIndex(v, n, rec);
-        const std::int64_t a = Operand(v, n.a, rec);
-        const std::int64_t b = Operand(v, n.b, rec);
+        const std::int64_t a = Num(v, n.a, rec);
+        const std::int64_t b = Num(v, n.b, rec);
         WriteTarget(v, n, index, TKeySrc::Calculate(a, n.op, b), rec);
     }
     static void IncNumGlobal(TKeySrc&, const TDNode& n, TInitDatas&)
@@ -203,8 +212,8 @@ struct TDRun {
     static void For(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         const TVarRef var{n.word, 0};
-        const std::int64_t first = Operand(v, n.a, rec);
-        const std::int64_t last = Operand(v, n.b, rec);
+        const std::int64_t first = Num(v, n.a, rec);
+        const std::int64_t last = Num(v, n.b, rec);
         const bool up = n.op != 0;
         if (up ? first > last : first < last) return;
         for (std::int64_t i = first;; up ? ++i : --i) {
@@ -235,8 +244,8 @@ struct TDRun {
     {
         if (!c.lone || v.nesting_ + 2 > TKeySrc::kMaxNesting) return v.EvalDecodedCond(c, rec, false);
         const TDTerm& t = c.terms[0];
-        const std::int64_t a = Operand(v, t.a, rec);
-        return HoldsNum(t.relation, a, Operand(v, t.b, rec));
+        const std::int64_t a = Num(v, t.a, rec);
+        return HoldsNum(t.relation, a, Num(v, t.b, rec));
     }
 
     static void If(TKeySrc& v, const TDNode& n, TInitDatas& rec)
@@ -379,8 +388,8 @@ bool TKeySrc::EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip)
     bool v = false;
     switch (t.kind) {
     case TDTerm::TKind::NumCompare: {
-        const std::int64_t a = TDRun::Operand(*this, t.a, rec);
-        const std::int64_t b = TDRun::Operand(*this, t.b, rec);
+        const std::int64_t a = TDRun::Num(*this, t.a, rec);
+        const std::int64_t b = TDRun::Num(*this, t.b, rec);
         if (skip) return false;
         v = HoldsNum(t.relation, a, b);
         break;
@@ -526,23 +535,12 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
     }
     switch (w) {
     case ProcId("SetNum"):
-        if (!DecodeNumTarget(r, n) || !cache_.DecodeNumOperand(r, n.a)) return false;
+        if (!DecodeNumTarget(r, n) || !DecodeNum(r, n.a)) return false;
         n.run = n.cell ? TDRun::SetNumGlobal : TDRun::SetNum;
-        if (n.a.kind == TNumExprCache::TKind::Nested || n.a.kind == TNumExprCache::TKind::Binary) {
-            // Two operands that nest nothing are worked out as CalcNum does.
-            const TNumExprCache::TExpr& e = cache_.Expr(n.a.link);
-            const TNumExprCache::TTerm* t = cache_.Terms(e);
-            if (e.count == 2 && FlatElement(cache_, t[0].operand) && FlatElement(cache_, t[1].operand)) {
-                n.a = t[0].operand;
-                n.b = t[1].operand;
-                n.op = t[1].op;
-                n.run = TDRun::SetBinary;
-            }
-        }
         return true;
     case ProcId("CalcNum"):
-        if (!DecodeNumTarget(r, n) || !cache_.DecodeNumOperand(r, n.a)) return false;
-        if (!r.TryWord(n.op) || !IsOperator(n.op) || !cache_.DecodeNumOperand(r, n.b)) return false;
+        if (!DecodeNumTarget(r, n) || !DecodeNum(r, n.a)) return false;
+        if (!r.TryWord(n.op) || !IsOperator(n.op) || !DecodeNum(r, n.b)) return false;
         n.run = n.cell ? TDRun::CalcNumGlobal : TDRun::CalcNum;
         return true;
     case ProcId("IncNum"):
@@ -568,6 +566,20 @@ bool TDecodedCode::DecodeNumTarget(TCodeReader& r, TDNode& n)
     return cache_.DecodeNumOperand(r, n.subscript);
 }
 
+bool TDecodedCode::DecodeNum(TCodeReader& r, TDNum& d)
+{
+    if (!cache_.DecodeNumOperand(r, d.x)) return false;
+    if (d.x.kind != TNumExprCache::TKind::Nested && d.x.kind != TNumExprCache::TKind::Binary) return true;
+    const TNumExprCache::TExpr& e = cache_.Expr(d.x.link);
+    const TNumExprCache::TTerm* t = cache_.Terms(e);
+    if (e.count == 2 && FlatElement(cache_, t[0].operand) && FlatElement(cache_, t[1].operand)) {
+        d.y = t[1].operand;
+        d.op = t[1].op;
+        d.x = t[0].operand;
+    }
+    return true;
+}
+
 bool TDecodedCode::DecodeFor(TCodeReader& r, TDNode& n, std::size_t limit, int depth)
 {
     // An element as the loop variable is left to the stream reader.
@@ -575,10 +587,10 @@ bool TDecodedCode::DecodeFor(TCodeReader& r, TDNode& n, std::size_t limit, int d
     const std::size_t k = static_cast<std::size_t>(bc::IndexOf(n.word));
     if (bc::ClassOf(n.word) == 0x42 && k < vtl_.GlobalNums.size()) n.cell = &vtl_.GlobalNums[k].Value;
     std::int32_t direction;
-    if (!cache_.DecodeNumOperand(r, n.a) || !r.TryWord(direction)) return false;
+    if (!DecodeNum(r, n.a) || !r.TryWord(direction)) return false;
     if (direction != bc::bcTo && direction != bc::bcDownTo) return false;
     n.op = direction == bc::bcTo ? 1 : 0;
-    if (!cache_.DecodeNumOperand(r, n.b)) return false;
+    if (!DecodeNum(r, n.b)) return false;
     n.body = DecodeBlock(r, limit, depth);
     n.run = TDRun::For;
     return n.body != nullptr;
@@ -705,7 +717,7 @@ bool TDecodedCode::DecodeCondBody(TCodeReader& r, TDCond& c, int depth)
             t.relation = found->relation;
             if (found->numbers) {
                 t.kind = TDTerm::TKind::NumCompare;
-                if (!cache_.DecodeNumOperand(r, t.a) || !cache_.DecodeNumOperand(r, t.b)) return false;
+                if (!DecodeNum(r, t.a) || !DecodeNum(r, t.b)) return false;
             } else {
                 t.kind = TDTerm::TKind::StrCompare;
                 t.compare = found->compare;

@@ -42,6 +42,14 @@ struct TDStrPart {
     std::vector<TDStrPart> group;     // Group
 };
 
+// A numeric operand; with an operator, an expression of two operands that
+// nest nothing further (constants, variables, elements of those), worked
+// out without the expression loop.
+struct TDNum {
+    TNumExprCache::TOperand x{}, y{};
+    std::int32_t op = 0;
+};
+
 // A condition: terms joined by AND and OR, left to right.
 struct TDCond;
 struct TDTerm {
@@ -51,7 +59,7 @@ struct TDTerm {
     std::int32_t join;  // bcAnd or bcOr; 0 for the first term
     TNumExprCache::TRelation relation;
     int (*compare)(std::string_view, std::string_view);  // StrCompare
-    TNumExprCache::TOperand a, b;                         // NumCompare
+    TDNum a, b;                                           // NumCompare
     std::vector<TDStrPart> sa, sb;                        // StrCompare: one part each
     bool plain;                                           // StrCompare: no group
     const TDCond* nested;
@@ -77,7 +85,8 @@ struct TDNode {
     std::int64_t* cell = nullptr;   // the target when it is a global number
     std::string* strCell = nullptr; // the target when it is a global string
     bool element = false;           // the target is an element
-    TNumExprCache::TOperand subscript{}, a{}, b{};
+    TNumExprCache::TOperand subscript{};
+    TDNum a, b;
     const TDCond* cond = nullptr;   // WHILE, REPEAT
     const TDSegment* body = nullptr;
     std::vector<TDArm> arms;         // IF
@@ -126,6 +135,7 @@ private:
     const TDSegment* DecodeBlock(TCodeReader& r, std::size_t limit, int depth);
     bool DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, std::size_t limit, int depth);
     bool DecodeNumTarget(TCodeReader& r, TDNode& n);
+    bool DecodeNum(TCodeReader& r, TDNum& d);
     bool DecodeFor(TCodeReader& r, TDNode& n, std::size_t limit, int depth);
     bool DecodeIf(TCodeReader& r, TDNode& n, std::size_t limit, int depth);
     bool DecodeLoop(TCodeReader& r, TDNode& n, std::size_t limit, int depth, bool repeat);
