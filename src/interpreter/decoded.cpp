@@ -357,7 +357,21 @@ void TKeySrc::RunDecodedBlock(const TDSegment* body, TInitDatas& rec)
 {
     TNestingGuard guard(*this);
     try {
-        RunSegments(body, static_cast<std::int64_t>(body->limit), true, rec);
+        if (!body->atBlockEnd) {
+            RunSegments(body, static_cast<std::int64_t>(body->limit), true, rec);
+            return;
+        }
+        // A body decoded whole (a loop's, usually): its nodes and the poll
+        // before its end word; where the stream stands does not matter here.
+        for (const TDNode& n : body->nodes) {
+            PollBeforeStatement();
+            n.run(*this, n, rec);
+            if (leave_ != TLeave::None) {
+                if (leave_ == TLeave::Sentence) Leave(TLeave::None);
+                return;
+            }
+        }
+        PollBeforeStatement();
     } catch (const EExitSentence&) {
     }
 }
