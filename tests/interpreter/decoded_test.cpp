@@ -134,6 +134,19 @@ const TCase kCases[] = {
      {}},
     {"a string element out of range",
      "#GLOBALVAR $a[2], $s = '', #i = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { $a[#i] = $s + 'x'; $s = $a[#i]; }; }\r\n", {}},
+    {"a group's element takes its subscript unchecked, up to the bounds",
+     "#GLOBALVAR $a[2] = ['p', 'q'], $s = 'aq', #k = 0;\r\n"
+     "#INIT { IF ($s == 'a' + $a[2]) THEN { IncNum(#k); }; IF ($s == 'a' + $a[0]) THEN { IncNum(#k); }; }\r\n",
+     {}},
+    {"a loop left by ExitLoop steps over its condition once more",
+     "#GLOBALVAR #w[3], #i = 1, #k = 0;\r\n"
+     "#INIT { REPEAT { IncNum(#k); IF (#k == 2) THEN { ExitLoop(); }; } UNTIL (#w[#k] == 5);\r\n"
+     "  WHILE (#w[#i] == 0) DO { #i = 9; ExitLoop(); }; }\r\n",
+     {}},
+    {"an element as the loop variable and DOWNTO",
+     "#GLOBALVAR #w[3], #i = 0, #k = 0;\r\n"
+     "#INIT { FOR #w[2] = 5 DOWNTO 1 DO { #k = #k * 10 + #w[2]; }; FOR #i = 3 DOWNTO 4 DO { IncNum(#k); }; }\r\n",
+     {}},
     {"nesting bound reached through decoded blocks in a recursive routine",
      "#GLOBALVAR #d = 0, #e = 0;\r\n"
      "#SUB R() { IncNum(#d); IF (#d > 0) THEN { IF (#d > 0) THEN { FOR #e = 1 TO 1 DO { WHILE (#e > 0) DO { #e = 0; R(); }; #e = 1; }; }; }; }\r\n"
