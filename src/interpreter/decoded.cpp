@@ -209,6 +209,19 @@ struct TDRun {
         for (; part != n.parts.end(); ++part) t += part->kind == TDStrPart::TKind::Const ? part->text : *part->cell;
     }
 
+    // Break, ExitLoop, Continue and ExitProc: the leave in op.
+    static void LeaveBlock(TKeySrc& v, const TDNode& n, TInitDatas&) { v.Leave(static_cast<TLeave>(n.op)); }
+    static void Return(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        rec.Result = Num(v, n.a, rec);
+        v.Leave(TLeave::Proc, "#_RESULTにセット後、#SUB又は#KEYを抜ける");
+    }
+    static void ReturnInt(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        rec.FuncNumResult = Num(v, n.a, rec);
+        v.Leave(TLeave::RetFunc);
+    }
+
     static void For(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         const TVarRef var{n.word, 0};
@@ -537,6 +550,17 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
     case bc::bcFor: return depth < kMaxDecodeDepth && DecodeFor(r, n, limit, depth);
     case bc::bcWhile: return depth < kMaxDecodeDepth && DecodeLoop(r, n, limit, depth, false);
     case bc::bcRepeat: return depth < kMaxDecodeDepth && DecodeLoop(r, n, limit, depth, true);
+    // The leaves, as RunControlStatement runs them.
+    case ProcId("Break"): return Leaves(n, static_cast<int>(TKeySrc::TLeave::Sentence));
+    case ProcId("ExitLoop"): return Leaves(n, static_cast<int>(TKeySrc::TLeave::Loop));
+    case ProcId("Continue"): return Leaves(n, static_cast<int>(TKeySrc::TLeave::Continue));
+    case ProcId("ExitProc"): return Leaves(n, static_cast<int>(TKeySrc::TLeave::Proc));
+    case ProcId("Return"):
+        n.run = TDRun::Return;
+        return DecodeNum(r, n.a);
+    case bc::bcReturnInt:
+        n.run = TDRun::ReturnInt;
+        return DecodeNum(r, n.a);
     case ProcId("SetNum"):
     case ProcId("CalcNum"):
     case ProcId("IncNum"):
@@ -565,6 +589,13 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
         return true;
     }
     return DecodeStrAssign(r, n);
+}
+
+bool TDecodedCode::Leaves(TDNode& n, int leave)
+{
+    n.op = leave;
+    n.run = TDRun::LeaveBlock;
+    return true;
 }
 
 bool TDecodedCode::DecodeNumTarget(TCodeReader& r, TDNode& n)

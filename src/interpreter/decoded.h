@@ -81,7 +81,7 @@ struct TDArm {
 struct TDNode {
     TDHandler run;
     std::int32_t word = 0;          // the target variable's operand code
-    std::int32_t op = 0;            // CalcNum's operator; FOR: up (1) or down (0)
+    std::int32_t op = 0;            // CalcNum's operator; FOR: up (1) or down (0); a leave
     std::int64_t* cell = nullptr;   // the target when it is a global number
     std::string* strCell = nullptr; // the target when it is a global string
     bool element = false;           // the target is an element
@@ -135,6 +135,7 @@ private:
     const TDSegment* DecodeBlock(TCodeReader& r, std::size_t limit, int depth);
     bool DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, std::size_t limit, int depth);
     bool DecodeNumTarget(TCodeReader& r, TDNode& n);
+    static bool Leaves(TDNode& n, int leave);
     bool DecodeNum(TCodeReader& r, TDNum& d);
     bool DecodeFor(TCodeReader& r, TDNode& n, std::size_t limit, int depth);
     bool DecodeIf(TCodeReader& r, TDNode& n, std::size_t limit, int depth);
