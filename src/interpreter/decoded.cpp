@@ -92,6 +92,30 @@ const TComparison kComparisons[] = {
 
 }  // namespace
 
+// Inline: the loops run their bodies through it.
+inline void TKeySrc::RunDecodedBlock(const TDSegment* body, TInitDatas& rec)
+{
+    TNestingGuard guard(*this);
+    try {
+        if (!body->atBlockEnd) {
+            RunSegments(body, static_cast<std::int64_t>(body->limit), true, rec);
+            return;
+        }
+        // A body decoded whole (a loop's, usually): its nodes and the poll
+        // before its end word; where the stream stands does not matter here.
+        for (const TDNode& n : body->nodes) {
+            PollBeforeStatement();
+            n.run(*this, n, rec);
+            if (leave_ != TLeave::None) {
+                if (leave_ == TLeave::Sentence) Leave(TLeave::None);
+                return;
+            }
+        }
+        PollBeforeStatement();
+    } catch (const EExitSentence&) {
+    }
+}
+
 // The handlers of the nodes.
 struct TDRun {
     using TOperand = TNumExprCache::TOperand;
@@ -124,7 +148,15 @@ struct TDRun {
     }
     static std::int32_t TargetIndex(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
-        return n.element ? v.DecodedSubscript(n.subscript, rec) : 0;
+        if (!n.element) return 0;
+        // A constant or global subscript opens its nesting level only in
+        // name: it matters only at the bound.
+        const TOperand& o = n.subscript;
+        if (v.nesting_ < TKeySrc::kMaxNesting) {
+            if (o.kind == TNumExprCache::TKind::Cell) return TKeySrc::CheckedSubscript(*o.cell);
+            if (o.kind == TNumExprCache::TKind::Const) return TKeySrc::CheckedSubscript(o.value);
+        }
+        return v.DecodedSubscript(o, rec);
     }
     static std::int64_t Operand(TKeySrc& v, const TOperand& o, TInitDatas& rec)
     {
@@ -363,29 +395,6 @@ bool TKeySrc::RunSegments(const TDSegment* seg, std::int64_t limit, bool decode,
             seg->memo = after;
         }
         seg = after;
-    }
-}
-
-void TKeySrc::RunDecodedBlock(const TDSegment* body, TInitDatas& rec)
-{
-    TNestingGuard guard(*this);
-    try {
-        if (!body->atBlockEnd) {
-            RunSegments(body, static_cast<std::int64_t>(body->limit), true, rec);
-            return;
-        }
-        // A body decoded whole (a loop's, usually): its nodes and the poll
-        // before its end word; where the stream stands does not matter here.
-        for (const TDNode& n : body->nodes) {
-            PollBeforeStatement();
-            n.run(*this, n, rec);
-            if (leave_ != TLeave::None) {
-                if (leave_ == TLeave::Sentence) Leave(TLeave::None);
-                return;
-            }
-        }
-        PollBeforeStatement();
-    } catch (const EExitSentence&) {
     }
 }
 
