@@ -192,6 +192,35 @@ struct TDRun {
         const std::int32_t index = TargetIndex(v, n, rec);
         WriteTarget(v, n, index, Num(v, n.a, rec), rec);
     }
+    // Constants and global numbers: the usual operands of counting and
+    // summing, with + and - resolved when decoded.
+    static bool Plain(const TDNum& d)
+    {
+        return d.op == 0 && (d.x.kind == TNumExprCache::TKind::Const || d.x.kind == TNumExprCache::TKind::Cell);
+    }
+    static std::int64_t PlainValue(const TOperand& o) { return o.kind == TNumExprCache::TKind::Const ? o.value : *o.cell; }
+    template <std::int32_t Op>
+    static std::int64_t Wrap(std::int64_t a, std::int64_t b)
+    {
+        const std::uint64_t ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+        return static_cast<std::int64_t>(Op == bc::bcOpAdd ? ua + ub : ua - ub);
+    }
+    // CalcNum(global, plain, Op, plain).
+    template <std::int32_t Op>
+    static void CalcPlain(TKeySrc&, const TDNode& n, TInitDatas&)
+    {
+        *n.cell = Wrap<Op>(PlainValue(n.a.x), PlainValue(n.b.x));
+    }
+    // global = plain Op plain.
+    template <std::int32_t Op>
+    static void SetPlain(TKeySrc& v, const TDNode& n, TInitDatas&)
+    {
+        if (v.nesting_ >= TKeySrc::kMaxNesting) {
+            TNestingGuard overflow(v);
+        }
+        *n.cell = Wrap<Op>(PlainValue(n.a.x), PlainValue(n.a.y));
+    }
+
     static void CalcNumGlobal(TKeySrc& v, const TDNode& n, TInitDatas& rec)
     {
         const std::int64_t a = Num(v, n.a, rec);
@@ -584,11 +613,16 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
     case ProcId("SetNum"):
         if (!DecodeNumTarget(r, n) || !DecodeNum(r, n.a)) return false;
         n.run = n.cell ? TDRun::SetNumGlobal : TDRun::SetNum;
+        if (n.cell && (n.a.op == bc::bcOpAdd || n.a.op == bc::bcOpSub) &&
+            TDRun::Plain(TDNum{n.a.x, {}, 0}) && TDRun::Plain(TDNum{n.a.y, {}, 0}))
+            n.run = n.a.op == bc::bcOpAdd ? TDRun::SetPlain<bc::bcOpAdd> : TDRun::SetPlain<bc::bcOpSub>;
         return true;
     case ProcId("CalcNum"):
         if (!DecodeNumTarget(r, n) || !DecodeNum(r, n.a)) return false;
         if (!r.TryWord(n.op) || !IsOperator(n.op) || !DecodeNum(r, n.b)) return false;
         n.run = n.cell ? TDRun::CalcNumGlobal : TDRun::CalcNum;
+        if (n.cell && (n.op == bc::bcOpAdd || n.op == bc::bcOpSub) && TDRun::Plain(n.a) && TDRun::Plain(n.b))
+            n.run = n.op == bc::bcOpAdd ? TDRun::CalcPlain<bc::bcOpAdd> : TDRun::CalcPlain<bc::bcOpSub>;
         return true;
     case ProcId("IncNum"):
     case ProcId("DecNum"):

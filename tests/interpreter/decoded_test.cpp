@@ -123,8 +123,9 @@ const TCase kCases[] = {
     {"the loop variable changed inside FOR", "#GLOBALVAR #i = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { #i = 7; }; }\r\n",
      {"[Velkano] 文法エラー\\nループ変数をFOR文内で変更しては行けません"}},
     {"FOR up to the largest number and wrap-around",
-     "#GLOBALVAR #i = 0, #k = 0, #j = 9223372036854775807;\r\n"
-     "#INIT { FOR #i = 9223372036854775805 TO 9223372036854775807 DO { IncNum(#k); }; IncNum(#j); }\r\n",
+     "#GLOBALVAR #i = 0, #k = 0, #j = 9223372036854775807, #m = 0, #n = 0;\r\n"
+     "#INIT { FOR #i = 9223372036854775805 TO 9223372036854775807 DO { IncNum(#k); }; IncNum(#j);\r\n"
+     "  #m = #j - 1; CalcNum(#n, #m, +, 1); #m = #m + 2; CalcNum(#j, #j, -, 1); }\r\n",
      {}},
     {"a stepped-over term still evaluates its operands",
      "#GLOBALVAR #w[3], #k = 0;\r\n#INIT { IF (1 == 1 OR #w[0] == 1) THEN { IncNum(#k); }; }\r\n", {}},
