@@ -3,9 +3,9 @@
 // times, and prints the median rate in lines per second and the memory the
 // compiler took at its peak, against the size of the source. Then VELKC.exe
 // beside the host's luac5.4 on the same program in Lua, start-up included
-// (wall clock), and with the start-up of an empty program under Wine
-// subtracted; and the compiler's processor time in this process beside
-// luac's.
+// (wall clock, the two in turn), and with the start-up of an empty program under Wine
+// subtracted; VELKC.exe on a one-line source (its own start-up and
+// ending); and the compiler's processor time in this process beside luac's.
 // With --profile, the compilations in this process are sampled and the
 // counts of instruction addresses written to FILE (see sampler.h), and the
 // address range of each loaded module to FILE.modules.
@@ -133,27 +133,41 @@ double Mean(const std::vector<double>& v)
     return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
-// luac5.4 on the Lua twin, timed by bash: "real user sys" a run.
-TLuacFigures RunLuac(std::size_t lines, int runs)
-{
-    TLuacFigures f;
-    const std::string lua = HostTempFile("twin.lua"), out = HostTempFile("twin.luac");
-    if (!BenchWriteFile(HostPathHere(lua), GenerateLuaTwin(lines))) return f;
-    THostScriptResult r = RunHostScript("TIMEFORMAT='%R %U %S'\nfor r in $(seq " + std::to_string(runs) +
-                                        "); do { time luac5.4 -o " + out + " " + lua + "; } 2>&1; done\n");
-    DeleteFileA(HostPathHere(lua).c_str());
-    DeleteFileA(HostPathHere(out).c_str());
-    double real, user, sys;
-    for (const char* p = r.output.c_str(); std::sscanf(p, "%lf %lf %lf", &real, &user, &sys) == 3;) {
-        f.wall.push_back(real);
-        f.cpu.push_back(user + sys);
-        p = std::strchr(p, '\n');
-        if (!p) break;
-        ++p;
+// luac5.4 on the Lua twin, timed by bash ("real user sys"), once a round
+// between VELKC's runs, so that a change in the machine's load falls on both.
+class TLuacTwin {
+public:
+    explicit TLuacTwin(std::size_t lines)
+        : lua_(HostTempFile("twin.lua")), out_(HostTempFile("twin.luac")),
+          written_(BenchWriteFile(HostPathHere(lua_), GenerateLuaTwin(lines)))
+    {
     }
-    if (f.wall.empty()) std::printf("luac5.4 not run: %s\n", r.output.c_str());
-    return f;
-}
+    ~TLuacTwin()
+    {
+        DeleteFileA(HostPathHere(lua_).c_str());
+        DeleteFileA(HostPathHere(out_).c_str());
+    }
+    TLuacTwin(const TLuacTwin&) = delete;
+    TLuacTwin& operator=(const TLuacTwin&) = delete;
+
+    void TimeOnce(TLuacFigures& f) const
+    {
+        if (!written_) return;
+        THostScriptResult r =
+            RunHostScript("TIMEFORMAT='%R %U %S'\n{ time luac5.4 -o " + out_ + " " + lua_ + "; } 2>&1\n");
+        double real, user, sys;
+        if (std::sscanf(r.output.c_str(), "%lf %lf %lf", &real, &user, &sys) == 3) {
+            f.wall.push_back(real);
+            f.cpu.push_back(user + sys);
+        } else if (f.wall.empty()) {
+            std::printf("luac5.4 not run: %s\n", r.output.c_str());
+        }
+    }
+
+private:
+    std::string lua_, out_;
+    bool written_;
+};
 
 }  // namespace
 
@@ -221,20 +235,27 @@ int main(int argc, char** argv)
     const std::string own = OwnPath();
     const std::string velkc = own.substr(0, own.find_last_of('\\') + 1) + "VELKC.exe";
     const std::string referenceBin = TempPath("velkc_bench_reference.KEY");
-    std::vector<double> velkcWall, emptyWall, referenceWall;
+    std::vector<double> velkcWall, emptyWall, referenceWall, startWall;
+    // VELKC's own start-up and ending: a source with one empty block.
+    const std::string tinySrc = TempPath("velkc_bench_tiny.src"), tinyBin = TempPath("velkc_bench_tiny.KEY");
+    BenchWriteFile(tinySrc, "#INIT { }\r\n");
     bool same = true;
+    const TLuacTwin twin(lines);
+    TLuacFigures luac;
     for (int r = 0; r < runs; ++r) {
+        twin.TimeOnce(luac);
         velkcWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + opt.SrcName + " /B" + opt.BinName));
         emptyWall.push_back(RunAndWaitSeconds("\"" + own + "\" --empty"));
+        startWall.push_back(RunAndWaitSeconds("\"" + velkc + "\" /S" + tinySrc + " /B" + tinyBin));
         if (!reference.empty()) {
             referenceWall.push_back(
                 RunAndWaitSeconds("\"" + reference + "\" /S" + opt.SrcName + " /B" + referenceBin));
             same = same && BenchReadFile(opt.BinName) == BenchReadFile(referenceBin);
         }
     }
+    for (const std::string& f : {tinySrc, tinyBin, KeyFileBackupName(tinyBin)}) DeleteFileA(f.c_str());
     DeleteFileA(referenceBin.c_str());
     DeleteFileA(KeyFileBackupName(referenceBin).c_str());
-    const TLuacFigures luac = RunLuac(lines, runs);
 
     WIN32_FILE_ATTRIBUTE_DATA key{};
     GetFileAttributesExA(opt.BinName.c_str(), GetFileExInfoStandard, &key);
@@ -268,6 +289,7 @@ int main(int argc, char** argv)
         if (!same) return 1;
     }
     std::printf("  an empty program under Wine  %9.1f ms (wall clock)\n", emptyMs);
+    std::printf("  VELKC.exe on a one-line source %7.1f ms (wall clock)\n", Median(startWall) * 1000);
     std::printf("  VELKC in this process        %9.1f ms (processor time, mean)\n", cpuMs);
     if (!luac.wall.empty()) {
         const double luacMs = Median(luac.wall) * 1000, luacCpuMs = Mean(luac.cpu) * 1000;

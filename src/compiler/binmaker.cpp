@@ -9,7 +9,6 @@
 #include "compiler/paths.h"
 #include "platform/sjis.h"
 #include "platform/syserror.h"
-#include "platform/textcase.h"
 #include "script-format/binconst.h"
 #include "script-format/vtlname.h"
 

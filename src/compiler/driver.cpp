@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "compiler/binmaker.h"
 #include "compiler/paths.h"
@@ -41,19 +42,26 @@ std::string ProgramPath()
     return n && n < sizeof buf ? std::string(buf, n) : std::string();
 }
 
+// The fixed part of the program's own version resource, read from the
+// loaded image: the version library would be loaded at every start only
+// for this.
 std::string OwnVersionText()
 {
-    std::string exe = ProgramPath();
-    DWORD dummy = 0;
-    DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &dummy);
-    if (size) {
-        std::string data(size, '\0');
-        VS_FIXEDFILEINFO* info = nullptr;
-        UINT len = 0;
-        if (GetFileVersionInfoA(exe.c_str(), 0, size, data.data()) &&
-            VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &len) && info && len >= sizeof *info)
-            return VersionText(true, HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                               HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(VS_VERSION_INFO), MAKEINTRESOURCEA(16) /* RT_VERSION */);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const unsigned char* data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    const DWORD size = found ? SizeofResource(nullptr, found) : 0;
+    // Length, value length and type words, the key "VS_VERSION_INFO" in
+    // UTF-16 with its zero, padded to 4 bytes: the fixed information follows.
+    constexpr DWORD kFixedAt = 40;
+    VS_FIXEDFILEINFO info{};
+    if (data && size >= kFixedAt + sizeof info) {
+        WORD valueLength = 0;
+        std::memcpy(&valueLength, data + 2, sizeof valueLength);
+        std::memcpy(&info, data + kFixedAt, sizeof info);
+        if (valueLength >= sizeof info && info.dwSignature == 0xFEEF04BD)
+            return VersionText(true, HIWORD(info.dwFileVersionMS), LOWORD(info.dwFileVersionMS),
+                               HIWORD(info.dwFileVersionLS), LOWORD(info.dwFileVersionLS));
     }
     return VersionText(false, 0, 0, 0, 0);
 }
@@ -176,11 +184,10 @@ int RunVelkc(const std::vector<std::string>& args, TConsole& console)
         return kExitDone;
     }
 
-    int exitCode;
-    {
-        TBinMaker maker(opt, console);
-        exitCode = maker.Run();
-    }
+    // The tables stay until the process ends, which takes their memory back
+    // at once: freeing the many small blocks one by one costs milliseconds.
+    TBinMaker* maker = new TBinMaker(opt, console);
+    const int exitCode = maker->Run();
     if (a.wait) WaitForReturn(console);
     return exitCode;
 }

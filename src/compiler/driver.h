@@ -38,7 +38,8 @@ std::string IncludePathFor(const TDriverArgs& a);
 // directory (the source falls back to VELK.SRC beside the program).
 TBinMakerOpt ResolveNames(const TDriverArgs& a, const std::string& incPath);
 
-// Runs VELKC; returns the process exit code.
+// Runs VELKC as the process; returns its exit code. What was compiled is
+// left to the end of the process.
 int RunVelkc(const std::vector<std::string>& args, TConsole& console);
 
 extern const char* const kUsageLines[];

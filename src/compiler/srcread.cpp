@@ -1,6 +1,10 @@
 #include "compiler/srcread.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <cstdio>
 
 #include "platform/filebytes.h"
@@ -19,7 +23,7 @@ struct CharClass {
     bool single[256] = {};     // one-byte operator tokens
     bool keySingle[256] = {};  // one-byte key names
     bool keySecond[256] = {};  // may follow the first letter of a key name
-    CharClass()
+    constexpr CharClass()
     {
         for (int c = 0; c < 256; ++c) {
             bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -31,16 +35,18 @@ struct CharClass {
             nameRest[c] = letter || dec || c == '_';
             keySecond[c] = alnum[c];
         }
-        for (unsigned char c : std::string("%&()*+,-/:;[]^{}|")) single[c] = true;
-        for (unsigned char c : std::string("+,:;<=>?@[]^_`{}~\\|")) keySingle[c] = true;
-        for (unsigned char c : std::string("*+-./")) keySecond[c] = true;
+        for (char c : std::string_view("%&()*+,-/:;[]^{}|")) single[static_cast<unsigned char>(c)] = true;
+        for (char c : std::string_view("+,:;<=>?@[]^_`{}~\\|")) keySingle[static_cast<unsigned char>(c)] = true;
+        for (char c : std::string_view("*+-./")) keySecond[static_cast<unsigned char>(c)] = true;
     }
 };
 
+// Built by the compiler, not at each start.
+constexpr CharClass kClasses;
+
 const CharClass& Classes()
 {
-    static const CharClass classes;
-    return classes;
+    return kClasses;
 }
 
 std::string Hex(unsigned value, int digits)
@@ -77,26 +83,47 @@ TSrcReader TSrcReader::FromBytes(const std::string& bytes, const std::string& fi
 void TSrcReader::Load(std::string bytes)
 {
     lead_ = SjisLeadByteTable().data();
-    std::size_t end = bytes.find('\0');
-    if (end == std::string::npos) end = bytes.size();
-
-    // Lines break at CR LF, lone LF and lone CR; each is joined again with
-    // CR LF. A text whose every line ends in CR LF already is its own form.
     lineStarts_.clear();
-    lineStarts_.reserve(end / 24 + 1);
+    linesKnown_ = false;
+
+    // One pass finds the end (the first zero byte) and whether every line
+    // break is CR LF already. Most bytes are above CR: eight at a time are
+    // passed over up to the first one below 0x0E (NUL, CR and LF among them).
     const char* const b = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t end = size;
     bool crlfOnly = true;
-    for (std::size_t i = 0; i < end;) {
-        lineStarts_.push_back(i);
-        std::size_t j = i;
-        while (j < end && b[j] != '\r' && b[j] != '\n') ++j;
-        if (j + 1 < end && b[j] == '\r' && b[j + 1] == '\n') {
-            i = j + 2;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    for (std::size_t i = 0; i < size;) {
+        if (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, b + i, sizeof w);
+            // The lowest marked byte is the first one below 0x0E (marks
+            // above it may be borrows).
+            const std::uint64_t low = (w - kOnes * 0x0E) & ~w & kHighBits;
+            if (low == 0) {
+                i += 8;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        }
+        const char c = b[i];
+        if (c == '\0') {
+            end = i;
+            break;
+        }
+        if (c == '\r' && i + 1 < size && b[i + 1] == '\n') {
+            i += 2;
             continue;
         }
-        crlfOnly = crlfOnly && j == end;  // only the last line may lack its break
-        i = j < end ? j + 1 : j;
+        // A lone CR, or a LF that no CR came before.
+        if (c == '\r' || c == '\n') crlfOnly = false;
+        ++i;
     }
+
+    // Lines break at CR LF, lone LF and lone CR; each is joined again with
+    // CR LF. A text whose every line ends in CR LF already is its own form
+    // (only the last line may lack its break).
     if (crlfOnly) {
         bytes.resize(end);
         if (end > 0 && (end < 2 || b[end - 2] != '\r' || b[end - 1] != '\n')) bytes += "\r\n";
@@ -104,10 +131,8 @@ void TSrcReader::Load(std::string bytes)
     } else {
         text_.clear();
         text_.reserve(end + end / 16 + 2);
-        lineStarts_.clear();
         std::size_t i = 0;
         while (i < end) {
-            lineStarts_.push_back(text_.size());
             std::size_t j = i;
             while (j < end && bytes[j] != '\r' && bytes[j] != '\n') ++j;
             text_.append(bytes, i, j - i);
@@ -122,6 +147,28 @@ void TSrcReader::Load(std::string bytes)
     pos_ = 0;
     line_ = 1;
     column_ = 0;
+}
+
+const std::vector<std::size_t>& TSrcReader::LineStarts() const
+{
+    // Only error reports need them: the text's own line feeds, each one
+    // closing a line.
+    if (!linesKnown_) {
+        lineStarts_.clear();
+        for (std::size_t i = 0; i < text_.size();) {
+            lineStarts_.push_back(i);
+            const std::size_t feed = text_.find('\n', i);
+            if (feed == std::string::npos) break;
+            i = feed + 1;
+        }
+        linesKnown_ = true;
+    }
+    return lineStarts_;
+}
+
+int TSrcReader::LineCount() const
+{
+    return static_cast<int>(LineStarts().size());
 }
 
 void TSrcReader::Read(int& c, int& n)
@@ -151,16 +198,32 @@ bool TSrcReader::SkipToToken(int& c, int& n)
     const char* const text = text_.data();
     const std::size_t size = text_.size();
     for (;;) {
-        // Blanks and control bytes are never lead bytes.
-        while (pos_ < size && static_cast<unsigned char>(text[pos_]) <= 0x20) {
-            if (text[pos_] == '\n') {
-                ++line_;
-                column_ = 0;
+        // Blanks and control bytes are never lead bytes. The position is
+        // kept in locals here: a store to a member could alias the text.
+        std::size_t pos = pos_;
+        int line = line_, column = column_;
+        while (pos < size && static_cast<unsigned char>(text[pos]) <= 0x20) {
+            if (text[pos] == '\n') {
+                ++line;
+                column = 0;
             } else {
-                ++column_;
+                ++column;
             }
-            ++pos_;
+            ++pos;
         }
+        // Most tokens start with a one-byte character that opens no comment.
+        const int first = pos < size ? static_cast<unsigned char>(text[pos]) : '/';
+        if (first != '/' && !lead_[first]) {
+            c = first;
+            n = pos + 1 < size ? static_cast<unsigned char>(text[pos + 1]) : -1;
+            pos_ = pos + 1;
+            line_ = line;
+            column_ = column + 1;
+            return true;
+        }
+        pos_ = pos;
+        line_ = line;
+        column_ = column;
         Read(c, n);
         if (c < 0) return false;
         if (c == '/' && n == '/') {
@@ -194,10 +257,12 @@ void TSrcReader::SkipWhile(const bool* accept)
 {
     // These bytes are never lead bytes or line feeds, so the column moves by
     // one per byte.
-    std::size_t start = pos_;
-    const std::size_t size = text_.size();
-    while (pos_ < size && accept[static_cast<unsigned char>(text_[pos_])]) ++pos_;
-    column_ += static_cast<int>(pos_ - start);
+    const char* const text = text_.data();
+    const std::size_t start = pos_, size = text_.size();
+    std::size_t pos = start;
+    while (pos < size && accept[static_cast<unsigned char>(text[pos])]) ++pos;
+    pos_ = pos;
+    column_ += static_cast<int>(pos - start);
 }
 
 void TSrcReader::TakeWhile(std::string& token, const bool* accept)
@@ -262,13 +327,17 @@ std::string TSrcReader::NextToken()
             }
         }
         SkipWhile(accept);
-        return text_.substr(start, pos_ - start);
+        return std::string(text_.data() + start, pos_ - start);
     }
-    std::string token(1, static_cast<char>(c));
-    auto takeNext = [&] {
-        int c2, n2;
-        Read(c2, n2);
-        token += static_cast<char>(c2);
+    // Symbols are taken from the text as they stand, made in the string
+    // returned: their characters are all of one byte.
+    const std::size_t start = pos_ - 1;
+    auto taken = [&](bool withNext) {
+        if (withNext) {
+            int c2, n2;
+            Read(c2, n2);
+        }
+        return std::string(text_.data() + start, pos_ - start);
     };
 
     switch (c) {
@@ -290,29 +359,20 @@ std::string TSrcReader::NextToken()
         value += '\'';
         return value;
     }
-    case '!':
-        if (n == '=') takeNext();
-        return token;
-    case '<':
-        if (n == '=' || n == '>') takeNext();
-        return token;
-    case '=':
-        if (n == '<' || n == '=' || n == '>') takeNext();
-        return token;
-    case '>':
-        if (n == '=') takeNext();
-        return token;
+    case '!': return taken(n == '=');
+    case '<': return taken(n == '=' || n == '>');
+    case '=': return taken(n == '<' || n == '=' || n == '>');
+    case '>': return taken(n == '=');
     case '\\':
-        if (n == 'N' || n == 'R' || n == 'T' || n == 'n' || n == 'r' || n == 't') {
-            takeNext();
-        } else if (n >= 0 && cc.hex[n]) {
-            takeNext();
-            int p = Peek();
-            if (p >= 0 && cc.hex[p]) takeNext();
+        if (n == 'N' || n == 'R' || n == 'T' || n == 'n' || n == 'r' || n == 't') return taken(true);
+        if (n >= 0 && cc.hex[n]) {
+            Read(c, n);
+            const int p = Peek();
+            return taken(p >= 0 && cc.hex[p]);
         }
-        return token;
+        return taken(false);
     default:
-        if (cc.single[c]) return token;
+        if (cc.single[c]) return taken(false);
         IllegalCharacter(c, n);
     }
 }
@@ -357,7 +417,7 @@ int TSrcReader::CurrentColumn() const
 {
     if (column_ != 0) return column_;
     int line = CurrentLine();
-    if (lineStarts_.empty()) return 0;
+    if (LineStarts().empty()) return 0;
     if (line < 1 || line > LineCount()) line = LineCount();
     return static_cast<int>(LineText(line - 1).size());
 }
@@ -365,8 +425,9 @@ int TSrcReader::CurrentColumn() const
 std::string TSrcReader::LineText(int i) const
 {
     if (i < 0 || i >= LineCount()) return std::string();
-    std::size_t start = lineStarts_[i];
-    std::size_t next = i + 1 < LineCount() ? lineStarts_[i + 1] : text_.size();
+    const std::vector<std::size_t>& starts = LineStarts();
+    std::size_t start = starts[i];
+    std::size_t next = i + 1 < LineCount() ? starts[i + 1] : text_.size();
     return text_.substr(start, next - start - 2);
 }
 

@@ -37,7 +37,7 @@ public:
     const std::string& FileName() const { return fileName_; }
     // The text as the tokenizer sees it: every line followed by CR LF.
     const std::string& Text() const { return text_; }
-    int LineCount() const { return static_cast<int>(lineStarts_.size()); }
+    int LineCount() const;
 
     // The next token, or "" at the end of the text.
     std::string NextToken();
@@ -71,7 +71,10 @@ private:
 
     std::string fileName_;
     std::string text_;
-    std::vector<std::size_t> lineStarts_;
+    // Where each line starts, found on first need.
+    const std::vector<std::size_t>& LineStarts() const;
+    mutable std::vector<std::size_t> lineStarts_;
+    mutable bool linesKnown_ = false;
     const bool* lead_ = nullptr;
     std::size_t pos_ = 0;  // 0-based here; the saved position is 1-based
     int line_ = 1;

@@ -218,6 +218,31 @@ bool MayBeOperator(char first)
     return first == '=' || first == '!' || first == '<' || first == '>';
 }
 
+// Kinds that no name declared later can change: keywords and operators are
+// known before any table, numbers are no names, and builtins are tried
+// before every table the program fills.
+bool IsPermanentKind(TTokenKind kind)
+{
+    switch (kind) {
+    case tiNumConst:
+    case tiSysNum:
+    case tiSysNumArray:
+    case tiSysStr:
+    case tiSysStrArray:
+    case tiSysProc:
+    case tiCondFunc: return true;
+    default: return (kind >= tiVar && kind <= tiNotEq) || kind == tiTrue || kind == tiFalse || kind == tiAs;
+    }
+}
+
+// Short texts compared in place: a library call costs more than the bytes.
+bool SameBytes(const char* stored, std::string_view token)
+{
+    for (std::size_t i = 0; i < token.size(); ++i)
+        if (stored[i] != token[i]) return false;
+    return true;
+}
+
 [[noreturn]] void Unexpected(std::string_view message, const std::string& token, TTokenKind kind)
 {
     throw ESrcReaderError(std::string(message) + " : " + token + "(" + std::string(KindDescription(kind)) + ")");
@@ -362,6 +387,29 @@ TTokenKind TTokenAnalyzer::Classify(std::string_view token, int& number) const
         TTokenKind k = SingleCharKind(token[0]);
         if (k != tiError) return k;
     }
+    // String constants are seldom the same twice.
+    if (token.size() > TClassified::kMaxText || token[0] == '\'') return ClassifyUncached(token, number);
+    std::uint32_t h = 2166136261u;
+    for (char c : token) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    TClassified& e = classified_[(h ^ h >> 16) % kClassifiedSlots];
+    const std::uint32_t version = NameTablesVersion();
+    if ((e.permanent || e.version == version) && e.size == token.size() && SameBytes(e.text, token)) {
+        number = e.number;
+        return e.kind;
+    }
+    const TTokenKind kind = ClassifyUncached(token, number);
+    e.version = version;
+    e.permanent = IsPermanentKind(kind);
+    e.size = static_cast<std::uint8_t>(token.size());
+    token.copy(e.text, token.size());
+    e.kind = kind;
+    e.number = number;
+    return kind;
+}
+
+TTokenKind TTokenAnalyzer::ClassifyUncached(std::string_view token, int& number) const
+{
+    number = -1;
     const TNameKey key(token);
     const std::string_view upper = key.Upper();
     TTokenKind k = MayBeOperator(upper[0])  ? KindOfWord(kOperators, upper, tiError)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,9 +139,9 @@ public:
     constexpr TTokenKinds() = default;
     constexpr TTokenKinds(std::initializer_list<TTokenKind> kinds)
     {
-        for (TTokenKind k : kinds) words_[k / 64] |= std::uint64_t{1} << (k % 64);
+        for (TTokenKind k : kinds) words_[k / 32] |= std::uint32_t{1} << (k % 32);
     }
-    constexpr bool Has(TTokenKind k) const { return (words_[k / 64] >> (k % 64)) & 1; }
+    constexpr bool Has(TTokenKind k) const { return (words_[k / 32] >> (k % 32)) & 1; }
     constexpr TTokenKinds operator|(TTokenKinds other) const
     {
         TTokenKinds r;
@@ -149,8 +150,9 @@ public:
     }
 
 private:
-    static constexpr int kWords = (kTokenKindCount + 63) / 64;
-    std::uint64_t words_[kWords] = {};
+    // Words of 32 bits: a test is one shift on a 32-bit processor.
+    static constexpr int kWords = (kTokenKindCount + 31) / 32;
+    std::uint32_t words_[kWords] = {};
 };
 
 struct TToken {
@@ -237,6 +239,7 @@ public:
 private:
     // Also the number the name has in the table that holds it, or -1.
     TTokenKind Classify(std::string_view token, int& number) const;
+    TTokenKind ClassifyUncached(std::string_view token, int& number) const;
     TTokenKind ClassifyNumName(const TNameKey& key, bool globalsFirst, int& number) const;
     TTokenKind ClassifyStrName(const TNameKey& key, bool globalsFirst, int& number) const;
     TTokenKind ClassifyOther(const TNameKey& key, int& number) const;
@@ -244,6 +247,21 @@ private:
                   TTokenKind kind) const;
 
     const TBuiltinTables& builtins_;
+
+    // What Classify last found for a token's exact text: a routine uses the
+    // same few names over and over, and each would pass through up to ten
+    // tables. Kept while no table has gained or lost a name since.
+    struct TClassified {
+        static constexpr std::size_t kMaxText = 31;
+        std::uint32_t version = 0;
+        std::uint8_t size = 0;  // 0: empty
+        bool permanent = false;  // right whatever the tables hold
+        char text[kMaxText];
+        TTokenKind kind = tiError;
+        int number = -1;
+    };
+    static constexpr std::size_t kClassifiedSlots = 1024;
+    mutable std::unique_ptr<TClassified[]> classified_{new TClassified[kClassifiedSlots]};
 };
 
 }  // namespace velkc

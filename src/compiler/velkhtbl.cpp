@@ -31,7 +31,7 @@ int TNameKey::Slot() const
     return slot_;
 }
 
-TVELKHash::TVELKHash() : slots_(kCapacity, -1), taken_(kCapacity / 32, 0)
+TVELKHash::TVELKHash() : slots_(kCapacity, kFreeSlot), taken_(kCapacity / 32, 0)
 {
     names_.reserve(64);
 }
@@ -54,8 +54,8 @@ int TVELKHash::IndexOf(const TNameKey& key) const
     if (!(taken_[static_cast<std::size_t>(first) / 32] >> (first % 32) & 1)) return -1;
     int slot = first;
     do {
-        int n = slots_[static_cast<std::size_t>(slot)];
-        if (n < 0) return -1;
+        const int n = slots_[static_cast<std::size_t>(slot)];
+        if (n == kFreeSlot) return -1;
         if (SameName(names_[static_cast<std::size_t>(n)], name)) return n;
         slot = (slot + kProbeStep) & kSlotMask;
     } while (slot != first);
@@ -68,15 +68,16 @@ int TVELKHash::Insert(std::string_view name)
     const int first = HashSlot(name);
     int slot = first;
     for (;;) {
-        int n = slots_[static_cast<std::size_t>(slot)];
-        if (n < 0) break;
+        const int n = slots_[static_cast<std::size_t>(slot)];
+        if (n == kFreeSlot) break;
         if (SameName(names_[static_cast<std::size_t>(n)], name)) throw EHashAlreadyExist("Already exists");
         slot = (slot + kProbeStep) & kSlotMask;
         if (slot == first) throw EHashFull("Table full(2)");
     }
-    slots_[static_cast<std::size_t>(slot)] = Count();
+    slots_[static_cast<std::size_t>(slot)] = static_cast<std::uint16_t>(Count());
     taken_[static_cast<std::size_t>(slot) / 32] |= std::uint32_t{1} << (slot % 32);
     names_.emplace_back(name);
+    NameTablesChanged();
     return Count() - 1;
 }
 

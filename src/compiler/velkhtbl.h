@@ -4,6 +4,7 @@
 // numbers used in code), small name lists for a routine's arguments and
 // locals, and the arrays declared in the source.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,12 @@ class EHashAlreadyExist : public EHashError {
 public:
     using EHashError::EHashError;
 };
+
+// Moves on whenever any name table gains or loses a name, so that what a
+// lookup found may be kept for as long as it has not moved.
+inline std::atomic<std::uint32_t> gNameTablesVersion{0};
+inline void NameTablesChanged() { gNameTablesVersion.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint32_t NameTablesVersion() { return gNameTablesVersion.load(std::memory_order_relaxed); }
 
 // A name made ready once for lookups in several tables: its upper-cased
 // bytes (in a buffer of its own when short) and the slot they hash to.
@@ -75,7 +82,11 @@ protected:
 
 private:
     std::vector<std::string> names_;
-    std::vector<std::int32_t> slots_;
+    // Entry numbers by slot; every number fits in 16 bits, which halves the
+    // memory each of the many tables touches at start-up.
+    static constexpr std::uint16_t kFreeSlot = 0xFFFF;
+    static_assert(kCapacity <= kFreeSlot);
+    std::vector<std::uint16_t> slots_;
     // One bit a slot, set when the slot is taken: most names are looked up
     // in tables that do not hold them, and this answers in one small read.
     std::vector<std::uint32_t> taken_;
@@ -225,7 +236,12 @@ public:
     // The position of the name; a sorted list that holds it already keeps
     // the old entry and drops the new payload.
     int Add(std::string_view name, std::unique_ptr<Payload> payload);
-    void Clear() { entries_.clear(); }
+    void Clear()
+    {
+        if (entries_.empty()) return;
+        entries_.clear();
+        NameTablesChanged();
+    }
 
 private:
     struct TEntry {
@@ -320,11 +336,13 @@ int TNamedList<Payload>::Add(std::string_view name, std::unique_ptr<Payload> pay
 {
     if (!sorted_) {
         entries_.push_back(TEntry{std::string(name), std::move(payload)});
+        NameTablesChanged();
         return Count() - 1;
     }
     std::size_t i = LowerBound(name);
     if (i < entries_.size() && SameName(entries_[i].name, name)) return static_cast<int>(i);
     entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), TEntry{std::string(name), std::move(payload)});
+    NameTablesChanged();
     return static_cast<int>(i);
 }
 

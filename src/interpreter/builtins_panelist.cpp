@@ -1,6 +1,10 @@
 // Questions about the entries a pane lists: one field of an entry of
 // window 1 or 2, and the search of the active pane's names from an entry
 // onwards, round the list.
+#include <cpuid.h>
+
+#include <cstdint>
+
 #include "interpreter/keysrc.h"
 #include "panes/entrytext.h"
 #include "panes/paneops.h"
@@ -11,6 +15,32 @@ namespace interpreter {
 
 namespace {
 
+// Scripts walk a pane's entries in order, and a sorted pane's entries lie
+// scattered in memory: waiting for each one from main memory costs more
+// than the rest of the builtin. So the entry after next is fetched ahead,
+// and the next one's name, whose entry was fetched by the call before.
+// The processor's prefetch instruction came with SSE, so it is used only
+// where the processor has it.
+bool CanPrefetch()
+{
+    static const bool can = [] {
+        unsigned a, b, c, d;
+        return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE) != 0;
+    }();
+    return can;
+}
+
+void Prefetch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
+
+void PrefetchFollowing(const TPaneOps& pane, int index)
+{
+    // A fetch from main memory takes longer than one call of the builtin.
+    constexpr int kNameAhead = 2, kEntryAhead = 4;
+    if (index > INT32_MAX - kEntryAhead || !CanPrefetch()) return;
+    if (const TFileInfo* next = pane.EntryAt(index + kNameAhead)) Prefetch(next->FileName().data());
+    if (const TFileInfo* later = pane.EntryAt(index + kEntryAhead)) Prefetch(&later->FileName());
+}
+
 // The window is checked before the index is looked at.
 template <TEntryField Field>
 void GetList(TKeySrc& vtl, TInitDatas& rec)
@@ -18,8 +48,10 @@ void GetList(TKeySrc& vtl, TInitDatas& rec)
     const int window = vtl.ReadPaneWindow(rec);
     TVarRef target = vtl.ReadStrRef(rec);
     const int index = vtl.ReadInt(rec);
-    const TFileInfo* entry = vtl.Host().Panes().Pane(window).EntryAt(index);
+    const TPaneOps& pane = vtl.Host().Panes().Pane(window);
+    const TFileInfo* entry = pane.EntryAt(index);
     if (!entry) throw EGrammer("インデックスが不正です : " + IntToStr(index));
+    PrefetchFollowing(pane, index);
     // A name goes straight into the variable's own memory.
     if constexpr (Field == TEntryField::FileName)
         vtl.AssignStrVar(target, entry->FileName(), rec);

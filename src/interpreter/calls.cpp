@@ -61,22 +61,37 @@ private:
 
 }  // namespace
 
+TUserSubProcList& TKeySrc::RoutineList(TRoutineKind kind)
+{
+    switch (kind) {
+    case TRoutineKind::Sub: return SubProcs;
+    case TRoutineKind::NumFunc: return NumFuncs;
+    case TRoutineKind::StrFunc: return StrFuncs;
+    case TRoutineKind::BoolFunc: return BoolFuncs;
+    case TRoutineKind::Dialog: break;
+    }
+    return Dialogs;
+}
+
+namespace {
+
+// #SUB call words count from 1, the others from 0.
+int RoutinePosition(TRoutineKind kind, std::int32_t word)
+{
+    const int number = bc::IndexOf(word);
+    return kind == TRoutineKind::Sub ? number - 1 : number;
+}
+
+}  // namespace
+
 const TUserSubProc& TKeySrc::Routine(TRoutineKind kind, std::int32_t word)
 {
-    // #SUB call words count from 1, the others from 0.
-    const int number = bc::IndexOf(word);
-    const int position = kind == TRoutineKind::Sub ? number - 1 : number;
-    const TUserSubProcList* list = nullptr;
-    switch (kind) {
-    case TRoutineKind::Sub: list = &SubProcs; break;
-    case TRoutineKind::NumFunc: list = &NumFuncs; break;
-    case TRoutineKind::StrFunc: list = &StrFuncs; break;
-    case TRoutineKind::BoolFunc: list = &BoolFuncs; break;
-    case TRoutineKind::Dialog: list = &Dialogs; break;
-    }
+    const int position = RoutinePosition(kind, word);
+    const TUserSubProcList& list = RoutineList(kind);
     const TRoutineTexts t = TextsOf(kind);
-    if (position < 0 || static_cast<std::size_t>(position) >= list->size()) throw EGrammer(t.badIndex + IntToStr(number));
-    const TUserSubProc& r = (*list)[static_cast<std::size_t>(position)];
+    if (position < 0 || static_cast<std::size_t>(position) >= list.size())
+        throw EGrammer(t.badIndex + IntToStr(bc::IndexOf(word)));
+    const TUserSubProc& r = list[static_cast<std::size_t>(position)];
     if (r.CodeOffset < 0) throw EGrammer(t.noCodeBefore + r.Name + t.noCodeAfter);
     return r;
 }
@@ -101,14 +116,61 @@ void TKeySrc::ReadTerminator(TRoutineKind kind, const TUserSubProc& routine)
     }
 }
 
+void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { rec.Frame.Swap(args); }
+
+namespace {
+
+bool HasVarArguments(const TFrameLists& f)
+{
+    return (f.VarArgNums && !f.VarArgNums->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty()) || f.VarArgNumArrays ||
+           f.VarArgStrArrays;
+}
+
+// Numbers, then strings, then numeric and string arrays, each in argument
+// order, into the caller's lists.
+[[gnu::noinline]] void CopyVarArgumentsBack(TKeySrc& vtl, TInitDatas& rec, const TFrameLists& args)
+{
+    if (args.VarArgNums)
+        for (const TUserNum& v : *args.VarArgNums) vtl.WriteNumVar(TVarRef{v.RefKind, v.RefIndex}, rec, v.Value);
+    if (args.VarArgStrs)
+        for (const TUserStr& v : *args.VarArgStrs) vtl.AssignStrVar(TVarRef{v.RefKind, v.RefIndex}, v.Value, rec);
+    // Elements only: the caller's array keeps its own name and RefKind (it
+    // may itself be a VAR argument of its caller).
+    if (args.VarArgNumArrays)
+        for (const auto& a : *args.VarArgNumArrays) vtl.GetNumArray(a->RefKind, rec).Items = a->Items;
+    if (args.VarArgStrArrays)
+        for (const auto& a : *args.VarArgStrArrays) vtl.GetStrArray(a->RefKind, rec).Items = a->Items;
+}
+
+}  // namespace
+
+void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
+{
+    // args takes back the callee's lists.
+    rec.Frame.Swap(args);
+    if (HasVarArguments(args)) CopyVarArgumentsBack(*this, rec, args);
+}
+
+namespace {
+
+// The callee's frame back in args, the caller's current again, and the
+// VAR arguments copied back.
+void LeavePooledFrame(TKeySrc& vtl, TInitDatas& rec, std::unique_ptr<TFrameLists>& args)
+{
+    rec.Frame.Exchange(args);
+    if (HasVarArguments(*args)) CopyVarArgumentsBack(vtl, rec, *args);
+}
+
+}  // namespace
+
 template <class TNormalEnd>
-void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec)
+void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec)
 {
     if (callDepth_ >= kMaxCallDepth)
         throw EGrammer("ルーチンの呼び出しが深すぎます (上限 " + IntToStr(kMaxCallDepth) + " 段) : " + routine.Name);
     ++callDepth_;
     const std::size_t back = code_.Position();
-    EnterFrame(rec, args);
+    rec.Frame.Exchange(args);
     try {
         code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
         RunBlock(rec);
@@ -116,20 +178,19 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     } catch (...) {
         --callDepth_;
         code_.SetPosition(back);
-        LeaveFrame(rec, args);
+        LeavePooledFrame(*this, rec, args);
         throw;
     }
     --callDepth_;
     code_.SetPosition(back);
     if (leave_ == normalEnd) Leave(TLeave::None);
     if (leave_ == TLeave::None) {
-        LeaveFrame(rec, args);
-        KeepArgumentLists(args);
+        LeavePooledFrame(*this, rec, args);
         return;
     }
     // Copying the VAR arguments back may fail: that error replaces the leave.
     try {
-        LeaveFrame(rec, args);
+        LeavePooledFrame(*this, rec, args);
     } catch (...) {
         Leave(TLeave::None);
         throw;
@@ -137,46 +198,275 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists
     if (normalEnd == TLeave::RetFunc) ThrowPendingLeave();
 }
 
+// A frame of the pool for one call: the arguments are bound into it, then
+// it takes the caller's frame's place while the body runs. Its scalar
+// argument lists stay for the next call at this level; what one call alone
+// needs (locals, array copies, long strings) goes when the lease ends.
+class TKeySrc::TFrameLease {
+public:
+    explicit TFrameLease(TKeySrc& vtl) : vtl_(vtl), slot_(Take(vtl)) {}
+    ~TFrameLease()
+    {
+        TFrameLists& f = *slot_;
+        if (f.HasLocals() || f.ArgNumArrays || f.VarArgNumArrays || f.ArgStrArrays || f.VarArgStrArrays) Free(vtl_, f);
+        if ((f.ArgStrs && !f.ArgStrs->empty()) || (f.VarArgStrs && !f.VarArgStrs->empty())) TrimStrings(f);
+        --vtl_.framesInUse_;
+    }
+    TFrameLease(const TFrameLease&) = delete;
+    TFrameLease& operator=(const TFrameLease&) = delete;
+    TFrameLists& Frame() const { return *slot_; }
+    // The pool's pointer to the frame, exchanged with the run's while the body runs.
+    std::unique_ptr<TFrameLists>& Slot() const { return slot_; }
+
+private:
+    static std::unique_ptr<TFrameLists>& Take(TKeySrc& vtl)
+    {
+        if (vtl.framesInUse_ == vtl.framePool_.size()) vtl.framePool_.push_back(NewFrame());
+        return vtl.framePool_[vtl.framesInUse_++];
+    }
+    // Its scalar argument lists are there from the start.
+    [[gnu::noinline]] static std::unique_ptr<TFrameLists> NewFrame()
+    {
+        auto f = std::make_unique<TFrameLists>();
+        f->ArgNums = std::make_unique<TUserNumList>();
+        f->VarArgNums = std::make_unique<TUserNumList>();
+        f->ArgStrs = std::make_unique<TUserStrList>();
+        f->VarArgStrs = std::make_unique<TUserStrList>();
+        return f;
+    }
+    [[gnu::noinline]] static void Free(TKeySrc& vtl, TFrameLists& f)
+    {
+        vtl.RecycleLocals(f);
+        f.ArgNumArrays.reset();
+        f.VarArgNumArrays.reset();
+        f.ArgStrArrays.reset();
+        f.VarArgStrArrays.reset();
+    }
+    [[gnu::noinline]] static void TrimStrings(TFrameLists& f)
+    {
+        for (TUserStrList* list : {f.ArgStrs.get(), f.VarArgStrs.get()})
+            if (list)
+                for (TUserStr& s : *list)
+                    if (s.Value.capacity() > 4096) std::string().swap(s.Value);
+    }
+    TKeySrc& vtl_;
+    std::unique_ptr<TFrameLists>& slot_;
+};
+
+const TCallPlan* TKeySrc::CallPlanHere(TRoutineKind kind, std::int32_t word)
+{
+    const std::size_t pos = code_.Position();
+    bool known;
+    const TCallPlan* plan = callPlans_.Find(pos, known);
+    return known ? plan : DecodeCallPlan(kind, word, pos);
+}
+
+const TCallPlan* TKeySrc::DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos)
+{
+    // Elsewhere the call is read from the stream each time.
+    if (!TCallPlans::Plannable(pos, code_.Size())) return nullptr;
+    const TUserSubProcList& list = RoutineList(kind);
+    const int position = RoutinePosition(kind, word);
+    TCallPlan plan{};
+    bool ok = kind != TRoutineKind::Dialog && position >= 0 && static_cast<std::size_t>(position) < list.size();
+    const TUserSubProc* r = ok ? &list[static_cast<std::size_t>(position)] : nullptr;
+    ok = ok && r->CodeOffset >= 0 && r->Signature.size() < 0x10000;
+    if (ok) {
+        plan.routine = static_cast<std::uint32_t>(position);
+        plan.firstArg = callPlans_.ArgCount();
+        plan.argCount = static_cast<std::uint32_t>(r->Signature.size());
+        TCodeReader c = code_;
+        bool streaming = false;
+        for (const char letter : r->Signature) {
+            switch (letter) {
+            case 'N': ++plan.nums; break;
+            case 'V': ++plan.varNums; break;
+            case 'S': ++plan.strs; break;
+            case 'T': ++plan.varStrs; break;
+            case 'R':
+            case 'X':
+            case 'Y':
+            case 'Z': break;
+            default: ok = false;
+            }
+            if (!ok) break;
+            TCallArg a{TCallArg::TKind::Stream, letter, 0, 0};
+            std::int32_t w;
+            if (!streaming && (letter == 'N' || letter == 'V') && c.PeekWord(w)) {
+                const std::int32_t cls = bc::ClassOf(w);
+                if (letter == 'N' && w == bc::bcNumConst && c.Remaining() >= 12) {
+                    c.Skip(4);
+                    c.TryInt64(a.value);
+                    a.kind = TCallArg::TKind::Const;
+                } else if (cls >= 0x42 && cls <= 0x45) {
+                    c.Skip(4);
+                    a.word = w;
+                    a.kind = TCallArg::TKind::Var;
+                }
+            }
+            if (!streaming && a.kind == TCallArg::TKind::Stream) {
+                streaming = true;
+                plan.streamFrom = c.Position();
+            }
+            callPlans_.AddArg(a);
+        }
+        if (ok && !streaming) {
+            // A bad terminator is reported by the stream reader.
+            std::int32_t t;
+            ok = c.TryWord(t) && t == 0;
+            plan.end = c.Position();
+        }
+        if (!ok) callPlans_.DropArgsFrom(plan.firstArg);
+    }
+    callPlans_.Note(pos, code_.Size(), ok ? &plan : nullptr);
+    bool known;
+    return callPlans_.Find(pos, known);
+}
+
+namespace {
+
+template <class TList>
+[[gnu::noinline]] TList& Resized(std::unique_ptr<TList>& list, std::size_t n)
+{
+    if (!list) list = std::make_unique<TList>();
+    list->resize(n);
+    return *list;
+}
+
+// The list with n elements: a call site run again finds it so.
+template <class TList>
+TList& Sized(std::unique_ptr<TList>& list, std::size_t n)
+{
+    if (list && list->size() == n) [[likely]]
+        return *list;
+    return Resized(list, n);
+}
+
+}  // namespace
+
+const TUserSubProc& TKeySrc::BindPlanned(TRoutineKind kind, const TCallPlan plan, TFrameLists& f, TInitDatas& rec)
+{
+    const TUserSubProc& r = RoutineList(kind)[plan.routine];
+    TUserNumList& nums = Sized(f.ArgNums, plan.nums);
+    TUserNumList& varNums = Sized(f.VarArgNums, plan.varNums);
+    TUserStrList& strs = Sized(f.ArgStrs, plan.strs);
+    TUserStrList& varStrs = Sized(f.VarArgStrs, plan.varStrs);
+    std::size_t n = 0, v = 0, s = 0, t = 0;
+    const TCallArg* a = callPlans_.Args(plan);
+    const TCallArg* const last = a + plan.argCount;
+    for (; a != last && a->kind != TCallArg::TKind::Stream; ++a) {
+        const std::int64_t value = a->kind == TCallArg::TKind::Const ? a->value : ReadNumVar(TVarRef{a->word, 0}, rec);
+        if (a->letter == 'N') {
+            nums[n++].Value = value;
+        } else {
+            TUserNum& x = varNums[v++];
+            x.RefKind = a->word;
+            x.RefIndex = 0;
+            x.Value = value;
+        }
+    }
+    if (a == last) {
+        code_.SetPosition(plan.end);
+        return r;
+    }
+    code_.SetPosition(plan.streamFrom);
+    // An argument read from the stream may call a routine whose call site
+    // is decoded then, moving the plans: each is looked up anew.
+    for (std::uint32_t i = static_cast<std::uint32_t>(a - callPlans_.Args(plan)); i < plan.argCount; ++i) {
+        switch (callPlans_.Args(plan)[i].letter) {
+        case 'N': nums[n++].Value = ReadNum(rec); break;
+        case 'V': {
+            const TVarRef ref = ReadNumRef(rec);
+            TUserNum& x = varNums[v++];
+            x.Value = ReadNumVar(ref, rec);
+            x.RefKind = ref.code;
+            x.RefIndex = ref.index;
+            break;
+        }
+        case 'S': {
+            std::string& value = strs[s++].Value;
+            value.clear();
+            AppendStr(rec, value);
+            break;
+        }
+        case 'T': {
+            const TVarRef ref = ReadStrRef(rec);
+            TUserStr& x = varStrs[t++];
+            x.Value.assign(StrCell(ref, rec));
+            x.RefKind = ref.code;
+            x.RefIndex = ref.index;
+            break;
+        }
+        default: BindArrayArgument(callPlans_.Args(plan)[i].letter, f, rec);
+        }
+    }
+    ReadTerminator(kind, r);
+    return r;
+}
+
 void TKeySrc::CallSub(std::int32_t word, TInitDatas& rec)
 {
+    if (const TCallPlan* plan = CallPlanHere(TRoutineKind::Sub, word)) {
+        TFrameLease lease(*this);
+        const TUserSubProc& r = BindPlanned(TRoutineKind::Sub, *plan, lease.Frame(), rec);
+        RunBody<EExitProc>(TLeave::Proc, r, lease.Slot(), rec);
+        return;
+    }
     const TUserSubProc& r = Routine(TRoutineKind::Sub, word);
     TFrameLists args = BindArguments(TRoutineKind::Sub, r, rec);
     ReadTerminator(TRoutineKind::Sub, r);
-    RunBody<EExitProc>(TLeave::Proc, r, args, rec);
+    TFrameLease lease(*this);
+    lease.Frame() = std::move(args);
+    RunBody<EExitProc>(TLeave::Proc, r, lease.Slot(), rec);
+}
+
+namespace {
+
+// A #FUNC's result slot and normal mode around its body.
+template <class T>
+struct TFuncScope {
+    TFuncScope(T& slot, TInitDatas& rec) : slot(slot), mode(rec) {}
+    TSlotScope<T> slot;
+    TNormalModeScope mode;
+};
+
+}  // namespace
+
+template <class T>
+T TKeySrc::CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip)
+{
+    if (const TCallPlan* plan = CallPlanHere(kind, word)) {
+        TFrameLease lease(*this);
+        const TUserSubProc& r = BindPlanned(kind, *plan, lease.Frame(), rec);
+        if (skip) return T{};
+        TFuncScope<T> scope(slot, rec);
+        RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Slot(), rec);
+        return scope.slot.Take();
+    }
+    const TUserSubProc& r = Routine(kind, word);
+    TFrameLists args = BindArguments(kind, r, rec);
+    ReadTerminator(kind, r);
+    if (skip) return T{};
+    TFrameLease lease(*this);
+    lease.Frame() = std::move(args);
+    TFuncScope<T> scope(slot, rec);
+    RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Slot(), rec);
+    return scope.slot.Take();
 }
 
 std::int64_t TKeySrc::CallNumFunc(std::int32_t word, TInitDatas& rec)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::NumFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::NumFunc, r, rec);
-    ReadTerminator(TRoutineKind::NumFunc, r);
-    TSlotScope<std::int64_t> slot(rec.FuncNumResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::NumFunc, word, rec.FuncNumResult, rec, false);
 }
 
 std::string TKeySrc::CallStrFunc(std::int32_t word, TInitDatas& rec)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::StrFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::StrFunc, r, rec);
-    ReadTerminator(TRoutineKind::StrFunc, r);
-    TSlotScope<std::string> slot(rec.FuncStrResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::StrFunc, word, rec.FuncStrResult, rec, false);
 }
 
 bool TKeySrc::CallBoolFunc(std::int32_t word, TInitDatas& rec, bool skip)
 {
-    const TUserSubProc& r = Routine(TRoutineKind::BoolFunc, word);
-    TFrameLists args = BindArguments(TRoutineKind::BoolFunc, r, rec);
-    ReadTerminator(TRoutineKind::BoolFunc, r);
-    if (skip) return false;
-    TSlotScope<bool> slot(rec.FuncBoolResult);
-    TNormalModeScope mode(rec);
-    RunBody<ERetFunc>(TLeave::RetFunc, r, args, rec);
-    return slot.Take();
+    return CallFunc(TRoutineKind::BoolFunc, word, rec.FuncBoolResult, rec, skip);
 }
 
 void TKeySrc::CallDialog(std::int32_t word, TInitDatas& rec)

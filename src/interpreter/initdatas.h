@@ -1,6 +1,7 @@
 #pragma once
 // The run record: the context of one binding run, shared by every routine
-// the run calls. A routine call exchanges only its twelve variable lists.
+// the run calls. A routine call exchanges only its frame of twelve variable
+// lists.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,29 @@ struct TFrameLists {
     }
 };
 
+// The run's current frame, behind one pointer: a routine call exchanges
+// its frame with the caller's by exchanging the pointers.
+class TCurrentFrame {
+public:
+    TCurrentFrame() : lists_(std::make_unique<TFrameLists>()) {}
+    TFrameLists& operator*() const { return *lists_; }
+    TFrameLists* operator->() const { return lists_.get(); }
+    // Replaces the lists (freeing the current ones).
+    TCurrentFrame& operator=(TFrameLists&& lists) noexcept
+    {
+        *lists_ = std::move(lists);
+        return *this;
+    }
+    void FreeLocals() { lists_->FreeLocals(); }
+    // Exchanges the lists with those of args.
+    void Swap(TFrameLists& args) noexcept { lists_->Swap(args); }
+    // Exchanges the whole frame with another one.
+    void Exchange(std::unique_ptr<TFrameLists>& other) noexcept { lists_.swap(other); }
+
+private:
+    std::unique_ptr<TFrameLists> lists_;
+};
+
 // What a mark-list builtin noted of a pane for the rest of the run; the
 // pane builtins define its content. Freed when the run ends.
 class TMarkSnapshot {
@@ -82,7 +106,7 @@ struct TInitDatas {
     bool ReloadRequested = false;
     std::string ReloadFile;
     std::string KeySetName;
-    TFrameLists Frame;
+    TCurrentFrame Frame;
     bool AltKey = false, CtrlKey = false, ShiftKey = false;
     bool LBtnKey = false, MBtnKey = false, RBtnKey = false;
     bool RunInitAfterReload = false;

@@ -303,6 +303,7 @@ bool TKeySrc::LoadKeyImage(std::string_view bytes, const std::string& fullPath)
         keyFileName_ = fullPath;
         code_.Attach(codeStream_);
         exprCache_.Clear();
+        callPlans_.Clear();
         return true;
     } catch (const EKeyReadError& e) {
         host_.Dialogs().ShowSimpleMessage(e.what());
@@ -334,6 +335,7 @@ void TKeySrc::ClearKeyData()
     codeStream_.Clear();
     code_.Attach(codeStream_);
     exprCache_.Clear();
+    callPlans_.Clear();
     keyFileName_.clear();
 }
 

@@ -7,12 +7,14 @@
 // keysrc.cpp (runs, reports, dispatch).
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "interpreter/callplans.h"
 #include "interpreter/codereader.h"
 #include "interpreter/decoded.h"
 #include "interpreter/dispatch.h"
@@ -329,7 +331,7 @@ private:
     // normally; a #FUNC (expression) turns any other pending leave into its
     // exception, a #SUB leaves it pending for its caller's statements.
     template <class TNormalEnd>
-    void RunBody(TLeave normalEnd, const TUserSubProc& routine, TFrameLists& args, TInitDatas& rec);
+    void RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec);
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
@@ -403,6 +405,32 @@ private:
     std::vector<std::unique_ptr<TUserStrList>> spareStrs_;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
+
+    // Routine calls without per-call decoding or allocation (calls.cpp):
+    // each call site's plan, and frames reused by the calls being bound or
+    // run, one per level (a frame keeps its argument lists between calls).
+    TCallPlans callPlans_;
+    std::deque<std::unique_ptr<TFrameLists>> framePool_;
+    std::size_t framesInUse_ = 0;
+    class TFrameLease;
+    friend class TFrameLease;
+    // The plan of the call whose word was just read, decoded at its first
+    // run; nullptr when the call is left to the stream reader.
+    const TCallPlan* CallPlanHere(TRoutineKind kind, std::int32_t word);
+    const TCallPlan* DecodeCallPlan(TRoutineKind kind, std::int32_t word, std::size_t pos);
+    // Binds the planned call's arguments into frame; the routine it calls.
+    // (The plan is a copy: binding may decode other call sites.)
+    const TUserSubProc& BindPlanned(TRoutineKind kind, TCallPlan plan, TFrameLists& frame, TInitDatas& rec);
+    TUserSubProcList& RoutineList(TRoutineKind kind);
+    // An array argument (letters R, X, Y, Z) read and copied into frame.
+    void BindArrayArgument(char letter, TFrameLists& frame, TInitDatas& rec);
+    // The frame's locals freed, their lists kept for later calls' locals.
+    void RecycleLocals(TFrameLists& f);
+    std::vector<std::unique_ptr<TUserAryNumList>> spareNumArrayLists_;
+    std::vector<std::unique_ptr<TUserAryStrList>> spareStrArrayLists_;
+    // A #FUNC call: its result slot restored around the body.
+    template <class T>
+    T CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip);
 };
 
 // Counts one level of recursion of the interpreter for its whole life.

@@ -41,7 +41,7 @@ std::string Hex8(std::int32_t word) { return IntToHex(static_cast<std::uint32_t>
 std::int64_t& TKeySrc::NumCell(TVarRef ref, TInitDatas& rec, bool writing)
 {
     const int n = IndexOf(ref.code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(ref.code)) {
     case kGlobalNum: return Item(&GlobalNums, n, "グローバル変数IndexOver : ").Value;
     case kLocalNum: return Item(f.LocalNums.get(), n, "ローカル変数IndexOver : ").Value;
@@ -69,7 +69,7 @@ std::int64_t& TKeySrc::NumCell(TVarRef ref, TInitDatas& rec, bool writing)
 std::string& TKeySrc::StrCell(TVarRef ref, TInitDatas& rec)
 {
     const int n = IndexOf(ref.code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(ref.code)) {
     case kGlobalStr: return Item(&GlobalStrs, n, "グローバル文字列IndexOver : ").Value;
     case kLocalStr: return Item(f.LocalStrs.get(), n, "ローカル文字列IndexOver : ").Value;
@@ -94,7 +94,7 @@ std::string& TKeySrc::StrCell(TVarRef ref, TInitDatas& rec)
 TInt64Array& TKeySrc::GetNumArray(std::int32_t code, TInitDatas& rec)
 {
     const int n = IndexOf(code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(code)) {
     case kGlobalNumAry: return *Item(&GlobalNumArrays, n, "グローバル変数配列IndexOver : ");
     case kLocalNumAry: return *Item(f.LocalNumArrays.get(), n, "ローカル変数配列IndexOrver : ");
@@ -107,7 +107,7 @@ TInt64Array& TKeySrc::GetNumArray(std::int32_t code, TInitDatas& rec)
 TStrArray& TKeySrc::GetStrArray(std::int32_t code, TInitDatas& rec)
 {
     const int n = IndexOf(code);
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     switch (ClassOf(code)) {
     case kGlobalStrAry: return *Item(&GlobalStrArrays, n, "グローバル文字列配列IndexOver : ");
     case kLocalStrAry: return *Item(f.LocalStrArrays.get(), n, "ローカル文字列配列IndexOrver : ");
@@ -172,6 +172,43 @@ void Keep(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spa
 
 }  // namespace
 
+void TKeySrc::BindArrayArgument(char letter, TFrameLists& a, TInitDatas& rec)
+{
+    switch (letter) {
+    case 'R': {
+        TArrayOperand<TInt64Array> src = ReadNumArray(rec);
+        auto copy = std::make_unique<TInt64Array>();
+        copy->Assign(*src);
+        copy->Temporary = false;
+        Ensure(a.ArgNumArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'X': {
+        std::int32_t code = ReadNumArrayVar();
+        auto copy = std::make_unique<TInt64Array>();
+        copy->Assign(GetNumArray(code, rec));
+        copy->RefKind = code;
+        Ensure(a.VarArgNumArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'Y': {
+        TArrayOperand<TStrArray> src = ReadStrArray(rec);
+        auto copy = std::make_unique<TStrArray>();
+        copy->Assign(*src);
+        Ensure(a.ArgStrArrays).push_back(std::move(copy));
+        return;
+    }
+    case 'Z': {
+        std::int32_t code = ReadStrArrayVar();
+        auto copy = std::make_unique<TStrArray>();
+        copy->Assign(GetStrArray(code, rec));
+        copy->RefKind = code;
+        Ensure(a.VarArgStrArrays).push_back(std::move(copy));
+        return;
+    }
+    }
+}
+
 TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routine, TInitDatas& rec)
 {
     TFrameLists a;
@@ -199,37 +236,10 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
             Ensure(a.VarArgStrs, spareStrs_).push_back(TUserStr{{}, ReadStrVar(ref, rec), ref.code, ref.index});
             break;
         }
-        case 'R': {
-            TArrayOperand<TInt64Array> src = ReadNumArray(rec);
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(*src);
-            copy->Temporary = false;
-            Ensure(a.ArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'X': {
-            std::int32_t code = ReadNumArrayVar();
-            auto copy = std::make_unique<TInt64Array>();
-            copy->Assign(GetNumArray(code, rec));
-            copy->RefKind = code;
-            Ensure(a.VarArgNumArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Y': {
-            TArrayOperand<TStrArray> src = ReadStrArray(rec);
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(*src);
-            Ensure(a.ArgStrArrays).push_back(std::move(copy));
-            break;
-        }
-        case 'Z': {
-            std::int32_t code = ReadStrArrayVar();
-            auto copy = std::make_unique<TStrArray>();
-            copy->Assign(GetStrArray(code, rec));
-            copy->RefKind = code;
-            Ensure(a.VarArgStrArrays).push_back(std::move(copy));
-            break;
-        }
+        case 'R':
+        case 'X':
+        case 'Y':
+        case 'Z': BindArrayArgument(letter, a, rec); break;
         default:
             throw EGrammer(std::string(RoutineKindName(kind)) + " " + routine.Name + " の引数が不正です\r\n" +
                            IntToStr(static_cast<std::int64_t>(i + 1)) + " 番目 : " + letter);
@@ -238,22 +248,28 @@ TFrameLists TKeySrc::BindArguments(TRoutineKind kind, const TUserSubProc& routin
     return a;
 }
 
-void TKeySrc::EnterFrame(TInitDatas& rec, TFrameLists& args) { rec.Frame.Swap(args); }
+namespace {
 
-void TKeySrc::LeaveFrame(TInitDatas& rec, TFrameLists& args)
+// Keep, or else free, the list. (A frame's end calls it: it never throws.)
+template <class TList>
+void Recycle(std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare) noexcept
 {
-    // args takes back the callee's lists; they are freed with it.
-    rec.Frame.Swap(args);
-    if (args.VarArgNums)
-        for (const TUserNum& v : *args.VarArgNums) WriteNumVar(TVarRef{v.RefKind, v.RefIndex}, rec, v.Value);
-    if (args.VarArgStrs)
-        for (const TUserStr& v : *args.VarArgStrs) WriteStrVar(TVarRef{v.RefKind, v.RefIndex}, v.Value, rec);
-    // Elements only: the caller's array keeps its own name and RefKind (it
-    // may itself be a VAR argument of its caller).
-    if (args.VarArgNumArrays)
-        for (const auto& a : *args.VarArgNumArrays) GetNumArray(a->RefKind, rec).Items = a->Items;
-    if (args.VarArgStrArrays)
-        for (const auto& a : *args.VarArgStrArrays) GetStrArray(a->RefKind, rec).Items = a->Items;
+    try {
+        Keep(list, spare);
+    } catch (const std::bad_alloc&) {
+        // No room to note it: it is freed.
+    }
+    list.reset();
+}
+
+}  // namespace
+
+void TKeySrc::RecycleLocals(TFrameLists& f)
+{
+    Recycle(f.LocalNums, spareNums_);
+    Recycle(f.LocalStrs, spareStrs_);
+    Recycle(f.LocalNumArrays, spareNumArrayLists_);
+    Recycle(f.LocalStrArrays, spareStrArrayLists_);
 }
 
 void TKeySrc::KeepArgumentLists(TFrameLists& args)
@@ -276,12 +292,12 @@ std::int32_t ReadLocalCount(TCodeReader& code, const char* endText, const char* 
 }
 
 template <class TList, class TArray>
-void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, const char* endText, const char* countText,
-                     const char* sizeText, const char* memoryText)
+void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, std::vector<std::unique_ptr<TList>>& spare,
+                     const char* endText, const char* countText, const char* sizeText, const char* memoryText)
 {
     const std::string countEnd = std::string(endText) + "0";
     std::int32_t n = ReadLocalCount(code, countEnd.c_str(), countText);
-    list = std::make_unique<TList>();
+    Ensure(list, spare);
     for (std::int32_t i = 0; i < n; ++i) {
         std::int32_t size;
         if (!code.TryWord(size)) Fail(endText, i + 1);
@@ -300,22 +316,25 @@ void ReadLocalArrays(TCodeReader& code, std::unique_ptr<TList>& list, const char
 
 void TKeySrc::RunVar(TInitDatas& rec)
 {
-    TFrameLists& f = rec.Frame;
+    TFrameLists& f = *rec.Frame;
     if (f.HasLocals()) throw EGrammer("VAR文が複数あります");
     std::int32_t nums = ReadLocalCount(code_, "ローカル変数の個数を読み込めない", "ローカル変数の個数が不正です : ");
     std::int32_t strs = ReadLocalCount(code_, "ローカル文字列の個数を読み込めない", "ローカル文字列の個数が不正です : ");
-    f.LocalNums = std::make_unique<TUserNumList>(static_cast<std::size_t>(nums));
-    f.LocalStrs = std::make_unique<TUserStrList>(static_cast<std::size_t>(strs));
+    // Lists of earlier calls' locals are emptied: every element is new.
+    Ensure(f.LocalNums, spareNums_).resize(static_cast<std::size_t>(nums));
+    Ensure(f.LocalStrs, spareStrs_).resize(static_cast<std::size_t>(strs));
     if (fileVersion_ < 200) {
-        f.LocalNumArrays = std::make_unique<TUserAryNumList>();
-        f.LocalStrArrays = std::make_unique<TUserAryStrList>();
+        Ensure(f.LocalNumArrays, spareNumArrayLists_);
+        Ensure(f.LocalStrArrays, spareStrArrayLists_);
         return;
     }
-    ReadLocalArrays<TUserAryNumList, TInt64Array>(code_, f.LocalNumArrays, "ローカル変数配列の添字範囲が読み込めない : ",
+    ReadLocalArrays<TUserAryNumList, TInt64Array>(code_, f.LocalNumArrays, spareNumArrayLists_,
+                                                   "ローカル変数配列の添字範囲が読み込めない : ",
                                                    "ローカル変数配列の個数が不正です : ",
                                                    "ローカル変数配列の添字範囲が不正です : ",
                                                    "ローカル変数配列を確保できません : ");
-    ReadLocalArrays<TUserAryStrList, TStrArray>(code_, f.LocalStrArrays, "ローカル文字列配列の添字範囲が読み込めない : ",
+    ReadLocalArrays<TUserAryStrList, TStrArray>(code_, f.LocalStrArrays, spareStrArrayLists_,
+                                                 "ローカル文字列配列の添字範囲が読み込めない : ",
                                                  "ローカル文字列配列の個数が不正です : ",
                                                  "ローカル文字列配列の添字範囲が不正です : ",
                                                  "ローカル文字列配列を確保できません : ");

@@ -115,4 +115,34 @@ TEST(GeneratedPrograms, ListingsAndLineBreaksGiveTheRecordedOutput)
     }
 }
 
+// What the generator does not write: a dialog with parts and items,
+// nested comments and comment marks inside strings, doubled quotes, special
+// characters and a negative constant; with the listing and the progress.
+// Recorded from the compiler before it was made faster.
+TEST(GeneratedPrograms, DialogsAndCommentsGiveTheRecordedOutput)
+{
+    const std::string tail =
+        "// 手で書いた部分: ダイアログ、コメント、引用符の重なり\r\n"
+        "/* 外側 /* 内側 */ まだ外側 */\r\n"
+        "#DLG Ask($title, VAR $answer)\r\n"
+        "{\r\n"
+        "  DIALOG { SIZE: 0, 0, 200, 100; CAPTION: $title + ' - ''確認'''; FONT: 'ＭＳ ゴシック', 9; };\r\n"
+        "  EDIT { RESULT: $answer; LIMIT: 10; DEFAULT: 'a' + \\n + 'b'; FOCUS; };\r\n"
+        "  BUTTON { SIZE: 8, 8, 75, 25; CAPTION: '&OK'; VALUE: -1; };\r\n"
+        "  CHECKBOX { RESULT: #count; CAPTION: 'x'; SIZE: 1, 1, 1, 1; };\r\n"
+        "}\r\n"
+        "#KEY F12\r\n"
+        "{\r\n"
+        "  VAR $s, #k;\r\n"
+        "  Ask('質問 /* ではない */', $s); // 行末のコメント\r\n"
+        "  #k = 0x7FFFFFFFFFFFFFFF % 7 + -3;\r\n"
+        "  IF ($s == 'it''s' OR NOT IsDir($s)) THEN { MsgBox($s, \\t + \\41, 0, 'OK', ''); };\r\n"
+        "}\r\n";
+    const TCompileResult r = CompileSource(GenerateVtlProgram(300, 7) + tail, Shown::verbose);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.size, 13332u);
+    EXPECT_EQ(Fnv1a(r.output), 16041833669900008099ull) << r.output.size();
+    EXPECT_EQ(Fnv1a(r.bytes), 9977997783299049726ull);
+}
+
 }  // namespace

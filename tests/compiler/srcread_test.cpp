@@ -212,6 +212,14 @@ TEST(SrcReaderLoading, LineBreaksAreJoinedWithCrLf)
         {std::string("ab\0cd\r\nef", 9), "ab\r\n", 1},
         {std::string("a\r\nb\r\0\n", 7), "a\r\nb\r\n", 2},
         {std::string("\0abc", 4), "", 0},
+        // Breaks and zero bytes past the first eight bytes, across an
+        // eight-byte boundary, and beside double-byte characters.
+        {"0123456789\n0123456789\r\n", "0123456789\r\n0123456789\r\n", 2},
+        {"0123456\r\n89abcdef\r\n", "0123456\r\n89abcdef\r\n", 2},
+        {"01234567\r\n0123456\r", "01234567\r\n0123456\r\n", 2},
+        {std::string("0123456789abcdef\0x\r\n", 20), "0123456789abcdef\r\n", 1},
+        {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x8e\x8f\r\n\x82\xa0\x82\xa2\x82\xa4\r",
+         "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x8e\x8f\r\n\x82\xa0\x82\xa2\x82\xa4\r\n", 2},
     };
     for (const Case& c : cases) {
         TSrcReader r = TSrcReader::FromBytes(c.bytes);

@@ -294,6 +294,35 @@ TEST_F(TokenAnalyzer, ClearingTheScopeUncoversGlobals)
     EXPECT_EQ(a.Classify("$lsa"), tiNewStr);
 }
 
+// A name classified once must change its kind and number as soon as a table
+// gains it, in any case of its letters, also in the middle of a routine.
+TEST_F(TokenAnalyzer, NamesDeclaredAfterTheirFirstUseAreSeenAtOnce)
+{
+    struct TLateCase {
+        const char* token;
+        TTokenKind before, after;
+        int number;
+        std::function<void(TTokenAnalyzer&)> declare;
+    };
+    const TLateCase cases[] = {
+        {"#late", tiNewNum, tiGlobalNum, 3, [](TTokenAnalyzer& t) { t.globals.nums.AddInt64("#LATE", 0); }},
+        {"$late", tiNewStr, tiLocalStr, 1, [](TTokenAnalyzer& t) { t.scope.localStrs.AddName("$Late"); }},
+        {"#lateArray", tiNewNum, tiLocalNumArray, 1,
+         [](TTokenAnalyzer& t) { t.scope.localNumArrays.AddArray("#latearray", 2); }},
+        {"Later", tiNewIdent, tiSub, 2, [](TTokenAnalyzer& t) { t.routines.subs.AddSen("LATER", std::make_unique<TSenObject>(0)); }},
+        {"#arg", tiNewNum, tiVarArgNum, 1, [](TTokenAnalyzer& t) { t.scope.AddArgument('V', "#ARG"); }},
+    };
+    for (const TLateCase& c : cases) {
+        TSrcReader r = TSrcReader::FromBytes(std::string(c.token) + " " + c.token);
+        const TTokenKinds any = {c.before, c.after};
+        EXPECT_EQ(a.Expect(r, "x", any).kind, c.before) << c.token;
+        c.declare(a);
+        const TToken t = a.Expect(r, "x", any);
+        EXPECT_EQ(t.kind, c.after) << c.token;
+        EXPECT_EQ(t.number, c.number) << c.token;
+    }
+}
+
 TEST(VtlNumbers, DecimalAndHexadecimal)
 {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {

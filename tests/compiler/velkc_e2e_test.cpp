@@ -8,6 +8,7 @@
 
 #include "compile_harness.h"
 #include "support/testsupport.h"
+#include "vtlprogram.h"
 
 using namespace velkc;
 
@@ -400,6 +401,30 @@ TEST(VelkcEndToEnd, UnwritableOutputKeepsNothingHalfWritten)
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_NE(r.output.find("Error : "), std::string::npos) << r.output;
     EXPECT_EQ(ReadBytes(dir.File("a.KEY")), "previous");
+}
+
+// The real program, with its own allocator and start-up, on generated
+// programs whole and cut short: the same file, or the same error report, as
+// the compiler gives in this process.
+TEST(VelkcEndToEnd, GeneratedProgramsCompileAsInProcess)
+{
+    const std::string large = GenerateVtlProgram(30000, 5);
+    for (const std::string& source : {GenerateVtlProgram(3000, 2), large, large.substr(0, large.size() * 2 / 3)}) {
+        SCOPED_TRACE(std::to_string(source.size()) + " bytes");
+        TTempDir dir;
+        WriteBytes(dir.File("g.src"), source);
+        const TProcessResult r = RunVelkc("/Sg.src", dir.Path());
+        const TCompileResult expected = CompileSource(source);
+        EXPECT_EQ(r.exitCode, expected.exitCode);
+        if (expected.exitCode == 0) {
+            EXPECT_EQ(ReadBytes(dir.File("g.KEY")), expected.bytes);
+            continue;
+        }
+        const std::size_t error = expected.output.find("Error : ");
+        ASSERT_NE(error, std::string::npos) << expected.output;
+        ASSERT_NE(r.output.find("Error : "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(r.output.find("Error : ")), expected.output.substr(error));
+    }
 }
 
 }  // namespace
