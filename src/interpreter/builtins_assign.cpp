@@ -74,4 +74,16 @@ const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
 
+bool IsAssignBuiltin(std::int32_t id, TDProcedureFn fn)
+{
+    switch (id) {
+    case ProcId("SetNum"): return fn == SetNum;
+    case ProcId("CalcNum"): return fn == CalcNum;
+    case ProcId("IncNum"): return fn == IncNum;
+    case ProcId("DecNum"): return fn == DecNum;
+    case ProcId("AddStr"): return fn == AddStr;
+    }
+    return false;
+}
+
 }  // namespace interpreter

@@ -25,6 +25,7 @@ void TNumExprCache::Clear()
     std::vector<TOperand>().swap(subscripts_);
     std::vector<TCompare>().swap(compares_);
     std::vector<std::size_t>().swap(compoundEnds_);
+    ++generation_;
 }
 
 std::size_t TNumExprCache::DecodeCompound(const TCodeReader& code, std::size_t pos)
@@ -127,7 +128,13 @@ bool TNumExprCache::DecodeOperand(TCodeReader& r, TOperand& o, int depth)
     case 0x42:
     case 0x43:
     case 0x44:
-    case 0x45: o = TOperand{TKind::Var, w, 0, 0}; return true;
+    case 0x45:
+        o = TOperand{TKind::Var, w, 0, 0};
+        if (bc::ClassOf(w) == 0x42 && globals_ && static_cast<std::size_t>(bc::IndexOf(w)) < globals_->size()) {
+            o.kind = TKind::Cell;
+            o.cell = &(*globals_)[static_cast<std::size_t>(bc::IndexOf(w))].Value;
+        }
+        return true;
     case 0x4A:
     case 0x4B:
     case 0x4C:
@@ -143,6 +150,10 @@ bool TNumExprCache::DecodeOperand(TCodeReader& r, TOperand& o, int depth)
             const int e = DecodeExpr(r, depth + 1);
             if (e < 0) return false;
             o = TOperand{TKind::Nested, w, e, 0};
+            const TExpr& x = exprs_[static_cast<std::size_t>(e)];
+            auto plain = [](const TOperand& p) { return p.kind == TKind::Const || p.kind == TKind::Cell; };
+            if (x.count == 2 && plain(terms_[x.first].operand) && plain(terms_[x.first + 1].operand))
+                o.kind = TKind::Binary;
             return true;
         }
         break;
@@ -197,6 +208,18 @@ std::int64_t TKeySrc::EvalNumOperand(const TNumExprCache::TOperand& o, TInitData
         return ReadNumVar(TVarRef{o.word, index}, rec);
     }
     case TNumExprCache::TKind::Nested: return EvalNumExpr(o.link, rec);
+    case TNumExprCache::TKind::Cell: return *o.cell;
+    case TNumExprCache::TKind::Binary: {
+        // Two operands that read no stream and call nothing: as EvalNumExpr
+        // (whose nesting level only the bound can tell).
+        if (nesting_ >= kMaxNesting) {
+            TNestingGuard overflow(*this);
+        }
+        const TNumExprCache::TTerm* t = exprCache_.Terms(exprCache_.Expr(o.link));
+        const std::int64_t a = t[0].operand.kind == TNumExprCache::TKind::Const ? t[0].operand.value : *t[0].operand.cell;
+        const std::int64_t b = t[1].operand.kind == TNumExprCache::TKind::Const ? t[1].operand.value : *t[1].operand.cell;
+        return Calculate(a, t[1].op, b);
+    }
     }
     return 0;
 }

@@ -10,17 +10,21 @@
 #include <vector>
 
 #include "interpreter/codereader.h"
+#include "interpreter/userlists.h"
 
 namespace interpreter {
 
 class TNumExprCache {
 public:
-    enum class TKind : std::uint8_t { Const, Var, Element, Nested };
+    // Cell: a global number, resolved (the list keeps its place while the
+    // cache lives); Binary: a nested expression of two plain operands.
+    enum class TKind : std::uint8_t { Const, Var, Element, Nested, Cell, Binary };
     struct TOperand {
         TKind kind;
         std::int32_t word;   // the variable's operand code
-        std::int32_t link;   // Element: its subscript operand; Nested: its expression
+        std::int32_t link;   // Element: its subscript operand; Nested, Binary: its expression
         std::int64_t value;  // Const
+        std::int64_t* cell = nullptr;
     };
     struct TTerm {
         std::int32_t op;  // the operator before the operand (none for the first)
@@ -66,8 +70,15 @@ public:
     const TExpr& Expr(int i) const { return exprs_[static_cast<std::size_t>(i)]; }
     const TTerm* Terms(const TExpr& e) const { return terms_.data() + e.first; }
     const TOperand& Subscript(const TOperand& element) const { return subscripts_[static_cast<std::size_t>(element.link)]; }
+    // The global numbers, resolved to their cells from now on.
+    void ResolveGlobals(TUserNumList* globals) { globals_ = globals; }
     // Forgets everything: the code stream was replaced.
     void Clear();
+    // Counts the Clears: what is decoded elsewhere from the stream is
+    // forgotten with it.
+    unsigned Generation() const { return generation_; }
+    // One numeric operand as ReadNum reads it, when it can be cached.
+    bool DecodeNumOperand(TCodeReader& r, TOperand& o) { return DecodeOperand(r, o, 0); }
 
 private:
     int Decode(const TCodeReader& code, std::size_t pos);
@@ -87,6 +98,8 @@ private:
     std::vector<TCompare> compares_;
     // Per word of the stream: 0 not seen, 1 not sound, else the compound's end.
     std::vector<std::size_t> compoundEnds_;
+    unsigned generation_ = 1;
+    TUserNumList* globals_ = nullptr;
 };
 
 }  // namespace interpreter

@@ -16,6 +16,7 @@
 
 #include "interpreter/callplans.h"
 #include "interpreter/codereader.h"
+#include "interpreter/decoded.h"
 #include "interpreter/dispatch.h"
 #include "interpreter/egrammer.h"
 #include "interpreter/exprcache.h"
@@ -347,6 +348,34 @@ private:
     TAWKStr matcher_;
     TCodeReader code_;
     TNumExprCache exprCache_;
+
+    // --- Decoded statements (decoded.{h,cpp}): runs of a block's statements
+    // decoded once per code position and run from their nodes.
+    friend class TDecodedCode;
+    friend struct TDRun;
+    TDecodedCode decoded_{exprCache_, *this};
+    bool decoding_ = true;
+
+public:
+    // Off: every statement runs from the code stream (tests compare both).
+    void SetDecoding(bool on) { decoding_ = on; }
+
+private:
+    // A block's statements from seg (from the stream where seg is null, and
+    // decoding there when decode is set) up to its end word; true when a
+    // Break ended the block (then it is taken).
+    bool RunSegments(const TDSegment* seg, std::int64_t limit, bool decode, TInitDatas& rec);
+    // A decoded block as RunBlock runs it, for decoded statements.
+    void RunDecodedBlock(const TDSegment* body, TInitDatas& rec);
+    bool EvalDecodedCond(const TDCond& c, TInitDatas& rec, bool skip);
+    bool EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip);
+    void AppendDecodedStr(const std::vector<TDStrPart>& parts, TInitDatas& rec, std::string& out);
+    // A constant, variable or element where it is (inside a group an
+    // element's subscript is only its low 32 bits, tested by the bounds).
+    const std::string& PlainStr(const TDStrPart& p, TInitDatas& rec);
+    // As ReadSubscript.
+    std::int32_t DecodedSubscript(const TNumExprCache::TOperand& o, TInitDatas& rec);
+    // --- end of decoded statements
 
     std::string keyFileName_;
     int fileVersion_ = 0;

@@ -63,10 +63,15 @@ void TKeySrc::RunBlock(TInitDatas& rec)
     TNestingGuard guard(*this);
     const std::size_t begin = code_.Position();
     std::int64_t limit;
-    // A block run again (a loop's body) has had its header checked.
-    if (const std::size_t end = exprCache_.CompoundEnd(code_, begin)) {
+    // A block run again (a loop's body) has had its header checked; a sound
+    // one runs its statements decoded where it can.
+    const TDSegment* first = nullptr;
+    const std::size_t end = exprCache_.CompoundEnd(code_, begin);
+    const bool decode = end != 0 && decoding_;
+    if (end) {
         code_.Skip(8);
         limit = static_cast<std::int64_t>(end);
+        if (decode) first = decoded_.SegmentAt(code_, begin + 8, end);
     } else {
         std::int32_t w;
         if (!code_.TryWord(w)) throw EGrammer("複文開始マーカーを読み込めない");
@@ -75,22 +80,13 @@ void TKeySrc::RunBlock(TInitDatas& rec)
         if (!code_.TryWord(size)) throw EGrammer("複文のサイズを読み込めない");
         limit = static_cast<std::int64_t>(begin) + size + 12;
     }
+    bool broken;
     try {
-        for (;;) {
-            PollBeforeStatement();
-            if (static_cast<std::int64_t>(code_.Position()) > limit) throw EGrammer("複文サイズ不一致");
-            std::int32_t statement = code_.Word(kStatementEnd);
-            if (statement == bc::bcCompoundEnd) return;
-            RunStatement(statement, rec);
-            if (leave_ != TLeave::None) {
-                if (leave_ != TLeave::Sentence) return;
-                Leave(TLeave::None);
-                code_.SetPosition(begin);
-                SkipCompound();
-                return;
-            }
-        }
+        broken = RunSegments(first, limit, decode, rec);
     } catch (const EExitSentence&) {
+        broken = true;
+    }
+    if (broken) {
         code_.SetPosition(begin);
         SkipCompound();
     }

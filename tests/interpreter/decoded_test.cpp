@@ -1,0 +1,197 @@
+// Statements run decoded against the same programs run from the code stream
+// alone: output, errors, leaves, stop requests and final values must agree.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interpreter/inprocesscompile.h"
+#include "interpreter/keysrc.h"
+#include "interpreter/recordinghost.h"
+#include "support/testsupport.h"
+
+using namespace interpreter;
+
+namespace {
+
+struct TOutcome {
+    std::vector<std::string> lines;
+    std::vector<std::string> values;  // every global, in order
+    long polls = 0;
+};
+
+void Values(const TKeySrc& vtl, std::vector<std::string>& out)
+{
+    for (const auto& n : vtl.GlobalNums) out.push_back(n.Name + "=" + std::to_string(n.Value));
+    for (const auto& s : vtl.GlobalStrs) out.push_back(s.Name + "=" + s.Value);
+    for (const auto& a : vtl.GlobalNumArrays) {
+        std::string items;
+        for (std::int64_t v : a->Items) items += std::to_string(v) + ",";
+        out.push_back(a->Name + "=" + items);
+    }
+    for (const auto& a : vtl.GlobalStrArrays) {
+        std::string items;
+        for (const std::string& v : a->Items) items += v + ",";
+        out.push_back(a->Name + "=" + items);
+    }
+}
+
+class Decoded : public ::testing::Test {
+protected:
+    // The program's #INIT run once, decoded or from the stream alone.
+    TOutcome Run(const std::string& source, bool decoding, long stopAfterPolls = -1)
+    {
+        TTempDir dir;
+        const TInProcessCompile compiled = CompileInFolder(dir, source);
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
+        TRecordingHost host;
+        host.stopAfterPolls = stopAfterPolls;
+        TKeySrc vtl(host);
+        vtl.SetDecoding(decoding);
+        EXPECT_TRUE(vtl.LoadKeyFile(dir.File("a.KEY")));
+        vtl.RunInit();
+        TOutcome o;
+        o.lines = host.lines;
+        Values(vtl, o.values);
+        o.polls = host.polls;
+        return o;
+    }
+    // Runs both ways; they must agree. The decoded outcome.
+    TOutcome Both(const std::string& source, long stopAfterPolls = -1)
+    {
+        const TOutcome stream = Run(source, false, stopAfterPolls);
+        const TOutcome decoded = Run(source, true, stopAfterPolls);
+        EXPECT_EQ(decoded.lines, stream.lines) << source;
+        EXPECT_EQ(decoded.values, stream.values) << source;
+        EXPECT_EQ(decoded.polls, stream.polls) << source;
+        return decoded;
+    }
+};
+
+struct TCase {
+    const char* name;
+    const char* source;
+    std::vector<std::string> lines;  // the decoded run's output
+};
+
+const TCase kCases[] = {
+    {"decoded and stream statements mixed in one block",
+     "#GLOBALVAR #i = 0, #k = 0, $s = '';\r\n"
+     "#INIT { FOR #i = 1 TO 3 DO { #k = #k + #i; IntToStr($s, #k); ShowMessage($s, 'out', 0); IncNum(#k); }; }\r\n",
+     {"[out] 1", "[out] 4", "[out] 8"}},
+    {"Break leaves the innermost block; ExitLoop and Continue their loops",
+     "#GLOBALVAR #i = 0, #j = 0, #k = 0, $s = '';\r\n"
+     "#INIT {\r\n"
+     "  FOR #i = 1 TO 3 DO { #k = #k + 1; IF (#i == 2) THEN { Break(); #k = 100; }; #k = #k + 10; };\r\n"
+     "  WHILE (#j < 3) DO { IncNum(#j); FOR #i = 1 TO 10 DO { IF (#i == 3) THEN { ExitLoop(); }; IncNum(#k); }; };\r\n"
+     "  REPEAT { IncNum(#j); IF (#j < 6) THEN { Continue(); }; #k = #k + 1000; } UNTIL (#j >= 8);\r\n"
+     "  FOR #i = 1 TO 4 DO { IF (#i == 2) THEN { Continue(); } ELSEIF (#i == 3) THEN { ExitLoop(); }; #k = #k + 5; };\r\n"
+     "  IntToStr($s, #k); ShowMessage($s, 'out', 0);\r\n"
+     "}\r\n",
+     {}},
+    {"leaves of routines from decoded nested loops",
+     "#GLOBALVAR #k = 0, #r = 0;\r\n"
+     "#FUNC INT Find(#lim) { VAR #i, #j;\r\n"
+     "  FOR #i = 1 TO #lim DO { FOR #j = 1 TO #lim DO { IF (#i * #j == 12) THEN { Return(#i * 100 + #j); }; }; };\r\n"
+     "  Return(-1); }\r\n"
+     "#SUB Count(VAR #n) { VAR #i; #i = 0; WHILE (1 == 1) DO { IncNum(#i); IncNum(#n); IF (#i >= 4) THEN { ExitProc(); }; }; }\r\n"
+     "#INIT { #r = Find(10); Count(#k); Count(#k); }\r\n",
+     {}},
+    {"element targets whose subscripts change between passes",
+     "#GLOBALVAR #i = 0, #k = 1, #w[5], $a[3], $s = '';\r\n"
+     "#INIT {\r\n"
+     "  FOR #i = 1 TO 4 DO { #w[#k] = #w[#k] + #i * 10; #k = #k + 1; #w[#k] = #i; DecNum(#w[#i]);\r\n"
+     "    $a[#i % 3 + 1] = $a[#i % 3 + 1] + 'x'; CalcNum(#w[5], #w[5], -, #i); };\r\n"
+     "  FOR #i = 3 DOWNTO 1 DO { $s = $s + $a[#i] + '|'; };\r\n"
+     "}\r\n",
+     {}},
+    {"strings built and compared",
+     "#GLOBALVAR #i = 0, #k = 0, $s = 'abc', $t = 'ABC', $u = '';\r\n"
+     "#INIT { FOR #i = 1 TO 5 DO {\r\n"
+     "  IF ($s == $t) THEN { #k = #k + 1; };\r\n"
+     "  IF ($s <> $t AND NOT ($s == 'x' OR #i > 3)) THEN { #k = #k + 10; };\r\n"
+     "  IF ($s < $t OR $u + $s == 'zabc') THEN { #k = #k + 100; };\r\n"
+     "  $u = $u + 'z'; $t = 'a' + $t; $s = $s + $u + $s; $u = $s + $u + $s; $u = $t;\r\n"
+     "}; }\r\n",
+     {}},
+    // Errors: the same text, raised by the same statement.
+    {"a target's subscript before its value", "#GLOBALVAR #w[3], #i = 0;\r\n#INIT { #i = 0; #w[#i] = 1 / #i; }\r\n",
+     {"[Velkano] 文法エラー\\n添字が範囲外です : 0"}},
+    {"division by zero",
+     "#GLOBALVAR #i = 0, #k = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { #k = #k + 1; CalcNum(#k, #k, /, #i - #i); }; }\r\n",
+     {}},
+    {"the loop variable changed inside FOR", "#GLOBALVAR #i = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { #i = 7; }; }\r\n",
+     {"[Velkano] 文法エラー\\nループ変数をFOR文内で変更しては行けません"}},
+    {"FOR up to the largest number and wrap-around",
+     "#GLOBALVAR #i = 0, #k = 0, #j = 9223372036854775807, #m = 0, #n = 0;\r\n"
+     "#INIT { FOR #i = 9223372036854775805 TO 9223372036854775807 DO { IncNum(#k); }; IncNum(#j);\r\n"
+     "  #m = #j - 1; CalcNum(#n, #m, +, 1); #m = #m + 2; CalcNum(#j, #j, -, 1); }\r\n",
+     {}},
+    {"a stepped-over term still evaluates its operands",
+     "#GLOBALVAR #w[3], #k = 0;\r\n#INIT { IF (1 == 1 OR #w[0] == 1) THEN { IncNum(#k); }; }\r\n", {}},
+    {"later ELSEIF conditions are stepped over after the taken arm",
+     "#GLOBALVAR #w[3], #k = 0;\r\n"
+     "#INIT { IF (#k == 0) THEN { IncNum(#k); } ELSEIF (#w[9] == 1) THEN { #k = 5; }; }\r\n",
+     {}},
+    {"a string element out of range",
+     "#GLOBALVAR $a[2], $s = '', #i = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { $a[#i] = $s + 'x'; $s = $a[#i]; }; }\r\n", {}},
+    {"a group's element takes its subscript unchecked, up to the bounds",
+     "#GLOBALVAR $a[2] = ['p', 'q'], $s = 'aq', #k = 0;\r\n"
+     "#INIT { IF ($s == 'a' + $a[2]) THEN { IncNum(#k); }; IF ($s == 'a' + $a[0]) THEN { IncNum(#k); }; }\r\n",
+     {}},
+    {"a loop left by ExitLoop steps over its condition once more",
+     "#GLOBALVAR #w[3], #i = 1, #k = 0;\r\n"
+     "#INIT { REPEAT { IncNum(#k); IF (#k == 2) THEN { ExitLoop(); }; } UNTIL (#w[#k] == 5);\r\n"
+     "  WHILE (#w[#i] == 0) DO { #i = 9; ExitLoop(); }; }\r\n",
+     {}},
+    {"an element as the loop variable and DOWNTO",
+     "#GLOBALVAR #w[3], #i = 0, #k = 0;\r\n"
+     "#INIT { FOR #w[2] = 5 DOWNTO 1 DO { #k = #k * 10 + #w[2]; }; FOR #i = 3 DOWNTO 4 DO { IncNum(#k); }; }\r\n",
+     {}},
+    {"nesting bound reached through decoded blocks in a recursive routine",
+     "#GLOBALVAR #d = 0, #e = 0;\r\n"
+     "#SUB R() { IncNum(#d); IF (#d > 0) THEN { IF (#d > 0) THEN { FOR #e = 1 TO 1 DO { WHILE (#e > 0) DO { #e = 0; R(); }; #e = 1; }; }; }; }\r\n"
+     "#INIT { R(); }\r\n",
+     {}},
+};
+
+}  // namespace
+
+TEST_F(Decoded, RunsAsTheStreamReaderDoes)
+{
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TOutcome o = Both(c.source);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(o.lines, c.lines);
+        }
+    }
+}
+
+TEST_F(Decoded, AStopRequestEndsADecodedLoop)
+{
+    const TOutcome o = Both("#GLOBALVAR #n = 0;\r\n"
+                            "#INIT { WHILE (1 == 1) DO { IncNum(#n); IF (#n % 2 == 0) THEN { #n = #n + 0; }; }; }\r\n",
+                            1000);
+    EXPECT_EQ(o.polls, 1000);
+    ASSERT_FALSE(o.values.empty());
+    EXPECT_NE(o.values[0], "#n=0");
+}
+
+TEST_F(Decoded, ReloadedKeyDataIsDecodedAfresh)
+{
+    // Both programs have the same layout; only a constant differs.
+    TTempDir a, b;
+    ASSERT_EQ(CompileInFolder(a, "#GLOBALVAR #i = 0, #k = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { #k = #k + 1; }; }\r\n").exitCode, 0);
+    ASSERT_EQ(CompileInFolder(b, "#GLOBALVAR #i = 0, #k = 0;\r\n#INIT { FOR #i = 1 TO 3 DO { #k = #k + 5; }; }\r\n").exitCode, 0);
+    TRecordingHost host;
+    TKeySrc vtl(host);
+    ASSERT_TRUE(vtl.LoadKeyFile(a.File("a.KEY")));
+    vtl.RunInit();
+    EXPECT_EQ(vtl.GlobalNums.at(1).Value, 3);
+    vtl.ClearKeyData();
+    ASSERT_TRUE(vtl.LoadKeyFile(b.File("a.KEY")));
+    vtl.RunInit();
+    EXPECT_EQ(vtl.GlobalNums.at(1).Value, 15);
+    EXPECT_TRUE(host.lines.empty());
+}
