@@ -259,14 +259,19 @@ struct TDRun {
     }
     // A global string built from constants and global strings: in place,
     // appended when it begins with itself and holds itself nowhere else.
+    // The whole length is reserved before the target is touched, so running
+    // out of memory leaves it as it was.
     static void AddStrInPlace(TKeySrc&, const TDNode& n, TInitDatas&)
     {
         std::string& t = *n.strCell;
         auto part = n.parts.begin();
-        if (part->kind == TDStrPart::TKind::Var && part->cell == &t)
-            ++part;
-        else
-            t.clear();
+        const bool appending = part->kind == TDStrPart::TKind::Var && part->cell == &t;
+        if (appending) ++part;
+        std::size_t length = appending ? t.size() : 0;
+        for (auto p = part; p != n.parts.end(); ++p)
+            length += (p->kind == TDStrPart::TKind::Const ? p->text : *p->cell).size();
+        t.reserve(length);
+        if (!appending) t.clear();
         for (; part != n.parts.end(); ++part) t += part->kind == TDStrPart::TKind::Const ? part->text : *part->cell;
     }
 

@@ -47,9 +47,12 @@ void WithoutMemory(TFailing where, F f)
 
 }  // namespace
 
+// With failing armed, only blocks above this size fail when it is not 0.
+std::size_t failAbove = 0;
+
 void* operator new(std::size_t n)
 {
-    if (FailHere()) throw std::bad_alloc();
+    if (FailHere() && (failAbove == 0 || n > failAbove)) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -94,6 +97,39 @@ TEST(OutOfMemory, NothingLeavesARun)
     vtl.RunInit();
     EXPECT_EQ(vtl.GlobalNums.at(0).Value, 1);
     EXPECT_TRUE(host.lines.empty());
+}
+
+// A string assignment that runs out of memory leaves its target as it was,
+// whether it replaces the target or appends to it, on the first run (when
+// the block is decoded) and on a later one.
+TEST(OutOfMemory, StringAssignmentLeavesItsTargetWhole)
+{
+    const std::string big(4000, 'a');
+    struct TCase {
+        const char* name;
+        kb::TCode value;
+    };
+    const TCase cases[] = {
+        {"replacing", kb::List({kb::Str("IMG_"), kb::GS(1), kb::Str(".jpg")})},
+        {"appending", kb::List({kb::GS(0), kb::GS(1)})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordingHost host;
+        TKeySrc vtl(host);
+        TKeyFileContent program;
+        program.globalStrs = {{"$t", "old"}, {"$a", big}};
+        program.init = kb::Block({kb::Call("AddStr", {kb::GS(0), c.value})});
+        ASSERT_TRUE(vtl.LoadKeyImage(SerializeKeyFile(program), "C:\\T.KEY"));
+        for (int run = 0; run < 2; ++run) {
+            failAbove = 1000;
+            WithoutMemory(fThisThread, [&] { vtl.RunInit(); });
+            failAbove = 0;
+            EXPECT_EQ(vtl.GlobalStrs.at(0).Value, "old") << "run " << run;
+            ASSERT_FALSE(host.lines.empty());
+            EXPECT_NE(host.lines.back().find(kOutOfMemory), std::string::npos) << host.lines.back();
+        }
+    }
 }
 
 }  // namespace
