@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "interpreter/exprcache.h"
+
 namespace interpreter {
 
 struct TCallArg {
@@ -78,6 +80,28 @@ private:
     std::vector<std::int32_t> slots_;
     std::vector<TCallPlan> plans_;
     std::vector<TCallArg> args_;
+};
+
+// A call decoded whole, for decoded statements and operands: every
+// argument is a number (a constant, a variable, a decoded expression, or a
+// #FUNC INT call decoded the same way) bound straight into the pooled
+// frame, the terminator checked when decoded.
+struct TDCall;
+struct TDCallArg {
+    enum class TKind : std::uint8_t { Const, Var, Cell, Func, Operand };
+    TKind kind;
+    char letter;                   // N or V
+    std::int32_t word = 0;         // Var, Cell: the variable's operand code
+    std::int64_t value = 0;        // Const
+    std::int64_t* cell = nullptr;  // Cell: a global number, resolved
+    const TDCall* call = nullptr;  // Func
+    TNumExprCache::TOperand operand{};  // Operand
+};
+struct TDCall {
+    std::uint32_t routine;  // position in the routine list of the kind
+    std::uint16_t nums = 0, varNums = 0;
+    std::vector<TDCallArg> args;
+    std::size_t end = 0;  // the stream position after the terminator
 };
 
 }  // namespace interpreter

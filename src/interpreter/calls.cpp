@@ -454,6 +454,58 @@ T TKeySrc::CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& r
     return scope.slot.Take();
 }
 
+void TKeySrc::BindDecoded(const TDCall& call, TFrameLists& f, TInitDatas& rec)
+{
+    TUserNumList& nums = Sized(f.ArgNums, call.nums);
+    TUserNumList& varNums = Sized(f.VarArgNums, call.varNums);
+    // A call with no string argument leaves none from an earlier call.
+    if (f.ArgStrs && !f.ArgStrs->empty()) f.ArgStrs->clear();
+    if (f.VarArgStrs && !f.VarArgStrs->empty()) f.VarArgStrs->clear();
+    std::size_t n = 0, v = 0;
+    for (const TDCallArg& a : call.args) {
+        std::int64_t value;
+        switch (a.kind) {
+        case TDCallArg::TKind::Const: value = a.value; break;
+        case TDCallArg::TKind::Cell: value = *a.cell; break;
+        case TDCallArg::TKind::Var: value = ReadNumVar(TVarRef{a.word, 0}, rec); break;
+        case TDCallArg::TKind::Func: value = RunDecodedNumFunc(*a.call, rec); break;
+        default: value = EvalNumOperand(a.operand, rec); break;
+        }
+        if (a.letter == 'N') {
+            nums[n++].Value = value;
+        } else {
+            TUserNum& x = varNums[v++];
+            x.RefKind = a.word;
+            x.RefIndex = 0;
+            x.Value = value;
+        }
+    }
+}
+
+void TKeySrc::RunDecodedSub(const TDCall& call, TInitDatas& rec)
+{
+    TFrameLease lease(*this);
+    BindDecoded(call, lease.Frame(), rec);
+    code_.SetPosition(call.end);
+    RunBody<EExitProc>(TLeave::Proc, SubProcs[call.routine], lease.Slot(), rec);
+}
+
+std::int64_t TKeySrc::RunDecodedNumFunc(const TDCall& call, TInitDatas& rec)
+{
+    // As an operand read from the stream: the record's values kept.
+    TRecordValues saved(rec);
+    std::int64_t v;
+    {
+        TFrameLease lease(*this);
+        BindDecoded(call, lease.Frame(), rec);
+        TFuncScope<std::int64_t> scope(rec.FuncNumResult, rec);
+        RunBody<ERetFunc>(TLeave::RetFunc, NumFuncs[call.routine], lease.Slot(), rec);
+        v = scope.slot.Take();
+    }
+    saved.RestoreTo(rec);
+    return v;
+}
+
 std::int64_t TKeySrc::CallNumFunc(std::int32_t word, TInitDatas& rec)
 {
     return CallFunc(TRoutineKind::NumFunc, word, rec.FuncNumResult, rec, false);

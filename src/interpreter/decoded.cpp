@@ -528,6 +528,7 @@ void TDecodedCode::Reset()
     std::vector<std::int32_t>().swap(slots_);
     segments_.clear();
     conds_.clear();
+    calls_.clear();
     generation_ = cache_.Generation();
 }
 
@@ -612,7 +613,7 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
         // Unless a test has put another builtin in its place.
         if (!IsAssignBuiltin(w, vtl_.tables_.Procedure(w))) return false;
         break;
-    default: return false;
+    default: return bc::ClassOf(w) == bc::ccCallSub && DecodeSubCall(r, w, n, depth);
     }
     switch (w) {
     case ProcId("SetNum"):

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/callplans.h"
 #include "interpreter/exprcache.h"
 
 namespace interpreter {
@@ -91,6 +92,7 @@ struct TDNode {
     const TDSegment* body = nullptr;
     std::vector<TDArm> arms;         // IF
     std::vector<TDStrPart> parts;    // a string assignment's operands
+    const TDCall* call = nullptr;    // a #SUB call (decoded_calls.cpp)
 };
 
 struct TDSegment {
@@ -145,6 +147,10 @@ private:
     bool DecodeCondBody(TCodeReader& r, TDCond& c, int depth);
     bool DecodeStrPart(TCodeReader& r, TDStrPart& p, bool inGroup);
     void Reset();
+    // Routine calls (decoded_calls.cpp).
+    bool DecodeSubCall(TCodeReader& r, std::int32_t w, TDNode& n, int depth);
+    const TDCall* DecodeCall(TCodeReader& r, std::int32_t w, int depth);
+    static void RunSubCall(TKeySrc& vtl, const TDNode& node, TInitDatas& rec);
 
     TNumExprCache& cache_;
     TKeySrc& vtl_;
@@ -155,6 +161,7 @@ private:
     // code holds them while later segments are decoded.
     std::deque<TDSegment> segments_;
     std::deque<TDCond> conds_;
+    std::deque<TDCall> calls_;
 };
 
 }  // namespace interpreter

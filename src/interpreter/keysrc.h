@@ -429,6 +429,12 @@ private:
     // A #FUNC call: its result slot restored around the body.
     template <class T>
     T CallFunc(TRoutineKind kind, std::int32_t word, T& slot, TInitDatas& rec, bool skip);
+    // Calls decoded whole (decoded_calls.cpp decodes them): bound straight
+    // into a pooled frame and run; a #FUNC INT as an operand keeps the
+    // record's values as the stream reader's does.
+    void RunDecodedSub(const TDCall& call, TInitDatas& rec);
+    std::int64_t RunDecodedNumFunc(const TDCall& call, TInitDatas& rec);
+    void BindDecoded(const TDCall& call, TFrameLists& frame, TInitDatas& rec);
 };
 
 // Counts one level of recursion of the interpreter for its whole life.

@@ -92,6 +92,21 @@ const TCallCase kCases[] = {
      "#INIT { Down(#r, 1); }\r\n",
      1000,
      {GrammarError("ルーチンの呼び出しが深すぎます (上限 1000 段) : Down")}},
+    {"two VAR arguments naming one variable: the later is copied back last; functions nested in arguments",
+     "#GLOBALVAR #r = 0, #i = 0;\r\n"
+     "#FUNC INT Twice(#x) { Return(#x * 2); }\r\n"
+     "#SUB Two(VAR #a, VAR #b, #c) { #a = #a + #c; #b = #b + 1; }\r\n"
+     "#INIT { FOR #i = 1 TO 3 DO { Two(#r, #r, Twice(Twice(#i))); }; }\r\n",
+     3,
+     {}},
+    {"a function called in an argument leaves #_RESULT as it was",
+     "#GLOBALVAR #r = 0;\r\n"
+     "#SUB SetR(#v) { Return(#v); }\r\n"
+     "#FUNC INT F(#x) { SetR(#x * 100); Return(#x); }\r\n"
+     "#SUB Add(VAR #a, #b) { #a = #a + #b; }\r\n"
+     "#INIT { SetR(5); Add(#r, F(1)); Add(#r, F(2)); #r = #r * 10 + #_RESULT; }\r\n",
+     35,
+     {}},
 };
 
 TEST(Calls, RoutineCallsBindRunAndLeaveTheirFrames)

@@ -153,6 +153,37 @@ const TCase kCases[] = {
      "#SUB R() { IncNum(#d); IF (#d > 0) THEN { IF (#d > 0) THEN { FOR #e = 1 TO 1 DO { WHILE (#e > 0) DO { #e = 0; R(); }; #e = 1; }; }; }; }\r\n"
      "#INIT { R(); }\r\n",
      {}},
+    {"#SUB calls with numeric arguments: recursion, VAR aliasing, nested functions, fresh locals",
+     "#GLOBALVAR #r = 0, #q = 0, #i = 0;\r\n"
+     "#FUNC INT Twice(#x) { Return(#x * 2); }\r\n"
+     "#SUB Both(VAR #a, VAR #b, #c) { VAR #l; #l = #l + #c; #a = #a + #l; #b = #b * 10 + #l; }\r\n"
+     "#SUB Rec(VAR #acc, #d) { IF (#d > 0) THEN { Rec(#acc, #d - 1); }; #acc = #acc * 2 + #d; }\r\n"
+     "#INIT { FOR #i = 1 TO 3 DO { Both(#r, #r, Twice(Twice(#i))); Both(#q, #r, #i); }; Rec(#q, 5); }\r\n",
+     {}},
+    {"errors in a called function's body and in an argument's subscript",
+     "#GLOBALVAR #r = 0, #w[3], #i = 0;\r\n"
+     "#FUNC INT Inv(#x) { Return(100 / #x); }\r\n"
+     "#SUB Add(VAR #a, #b) { #a = #a + #b; }\r\n"
+     "#INIT { FOR #i = 0 TO 2 DO { TRY { Add(#r, Inv(#i)); } EXCEPT { #r = #r + 1000; }; }; Add(#r, #w[#i + 2]); }\r\n",
+     {}},
+    {"ExitLoop in a function called in an argument, and ExitProc in a called #SUB",
+     "#GLOBALVAR #r = 0, #i = 0;\r\n"
+     "#FUNC INT Stop(#x) { IF (#x == 3) THEN { ExitLoop(); }; Return(#x); }\r\n"
+     "#SUB Add(VAR #a, #b) { #a = #a + #b; IF (#b == 2) THEN { ExitProc(); }; #a = #a * 10; }\r\n"
+     "#INIT { FOR #i = 1 TO 5 DO { Add(#r, Stop(#i)); }; Add(#r, #i); }\r\n",
+     {}},
+    {"the call-depth bound reached by a decoded call in a function's argument",
+     "#GLOBALVAR #r = 0;\r\n"
+     "#FUNC INT Id(#x) { Return(#x); }\r\n"
+     "#SUB Down(VAR #n, #d) { #n = #n + 1; Down(#n, Id(#d + 1)); }\r\n"
+     "#INIT { Down(#r, 0); }\r\n",
+     {"[Velkano] 文法エラー\\nルーチンの呼び出しが深すぎます (上限 1000 段) : Id"}},
+    {"a function in a stepped-over condition, beside a decoded call",
+     "#GLOBALVAR #r = 0, #i = 0;\r\n"
+     "#FUNC INT Count(#x) { #r = #r + 100; Return(#x); }\r\n"
+     "#SUB Add(VAR #a, #b) { #a = #a + #b; }\r\n"
+     "#INIT { FOR #i = 1 TO 3 DO { IF (#i > 1 OR Count(#i) == 1) THEN { Add(#r, Count(#i)); }; }; }\r\n",
+     {}},
 };
 
 }  // namespace
