@@ -87,6 +87,7 @@ private:
 // #FUNC INT call decoded the same way) bound straight into the pooled
 // frame, the terminator checked when decoded.
 struct TDCall;
+struct TDSegment;
 struct TDCallArg {
     enum class TKind : std::uint8_t { Const, Var, Cell, Func, Operand };
     TKind kind;
@@ -102,6 +103,9 @@ struct TDCall {
     std::uint16_t nums = 0, varNums = 0;
     std::vector<TDCallArg> args;
     std::size_t end = 0;  // the stream position after the terminator
+    // The body's decoded segment, looked up at the first run.
+    mutable bool bodyKnown = false;
+    mutable const TDSegment* body = nullptr;
 };
 
 }  // namespace interpreter

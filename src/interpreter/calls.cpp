@@ -164,7 +164,8 @@ void LeavePooledFrame(TKeySrc& vtl, TInitDatas& rec, std::unique_ptr<TFrameLists
 }  // namespace
 
 template <class TNormalEnd>
-void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec)
+void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec,
+                      const TDSegment* body)
 {
     if (callDepth_ >= kMaxCallDepth)
         throw EGrammer("ルーチンの呼び出しが深すぎます (上限 " + IntToStr(kMaxCallDepth) + " 段) : " + routine.Name);
@@ -172,8 +173,12 @@ void TKeySrc::RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique
     const std::size_t back = code_.Position();
     rec.Frame.Exchange(args);
     try {
-        code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
-        RunBlock(rec);
+        if (body) {
+            RunRoutineSegments(body, rec);
+        } else {
+            code_.SetPosition(static_cast<std::size_t>(routine.CodeOffset));
+            RunBlock(rec);
+        }
     } catch (const TNormalEnd&) {
     } catch (...) {
         --callDepth_;
@@ -482,12 +487,36 @@ void TKeySrc::BindDecoded(const TDCall& call, TFrameLists& f, TInitDatas& rec)
     }
 }
 
+const TDSegment* TKeySrc::RoutineBody(const TDCall& call, const TUserSubProc& routine)
+{
+    if (call.bodyKnown) [[likely]]
+        return call.body;
+    // An unsound body is left to RunBlock, which reports it.
+    const std::size_t begin = static_cast<std::size_t>(routine.CodeOffset);
+    const std::size_t end = exprCache_.CompoundEnd(code_, begin);
+    call.body = end != 0 && decoding_ ? decoded_.SegmentAt(code_, begin + 8, end) : nullptr;
+    call.bodyKnown = true;
+    return call.body;
+}
+
+void TKeySrc::RunRoutineSegments(const TDSegment* body, TInitDatas& rec)
+{
+    TNestingGuard guard(*this);
+    try {
+        // Where a Break leaves the stream does not matter: the caller's
+        // position is put back.
+        RunSegments(body, static_cast<std::int64_t>(body->limit), true, rec);
+    } catch (const EExitSentence&) {
+    }
+}
+
 void TKeySrc::RunDecodedSub(const TDCall& call, TInitDatas& rec)
 {
     TFrameLease lease(*this);
     BindDecoded(call, lease.Frame(), rec);
     code_.SetPosition(call.end);
-    RunBody<EExitProc>(TLeave::Proc, SubProcs[call.routine], lease.Slot(), rec);
+    const TUserSubProc& r = SubProcs[call.routine];
+    RunBody<EExitProc>(TLeave::Proc, r, lease.Slot(), rec, RoutineBody(call, r));
 }
 
 std::int64_t TKeySrc::RunDecodedNumFunc(const TDCall& call, TInitDatas& rec)
@@ -499,7 +528,8 @@ std::int64_t TKeySrc::RunDecodedNumFunc(const TDCall& call, TInitDatas& rec)
         TFrameLease lease(*this);
         BindDecoded(call, lease.Frame(), rec);
         TFuncScope<std::int64_t> scope(rec.FuncNumResult, rec);
-        RunBody<ERetFunc>(TLeave::RetFunc, NumFuncs[call.routine], lease.Slot(), rec);
+        const TUserSubProc& r = NumFuncs[call.routine];
+        RunBody<ERetFunc>(TLeave::RetFunc, r, lease.Slot(), rec, RoutineBody(call, r));
         v = scope.slot.Take();
     }
     saved.RestoreTo(rec);

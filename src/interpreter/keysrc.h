@@ -104,16 +104,16 @@ public:
     TCodeReader& Code() { return code_; }
 
     // --- Storage ---------------------------------------------------------
-    // A global scalar is reached at once; everything else (and every error)
-    // through NumCell.
+    // A scalar (global, local or argument) is reached at once; everything
+    // else (and every error) through NumCell.
     std::int64_t ReadNumVar(TVarRef ref, TInitDatas& rec)
     {
-        if (std::int64_t* cell = GlobalNumCell(ref.code)) return *cell;
+        if (std::int64_t* cell = ScalarNumCell(ref.code, rec)) return *cell;
         return NumCell(ref, rec, false);
     }
     void WriteNumVar(TVarRef ref, TInitDatas& rec, std::int64_t v)
     {
-        if (std::int64_t* cell = GlobalNumCell(ref.code)) {
+        if (std::int64_t* cell = ScalarNumCell(ref.code, rec)) {
             *cell = v;
             return;
         }
@@ -253,6 +253,20 @@ private:
         const std::size_t n = static_cast<std::size_t>(bc::IndexOf(code));
         return n < GlobalNums.size() ? &GlobalNums[n].Value : nullptr;
     }
+    // A scalar's cell when it is there; null for anything else.
+    std::int64_t* ScalarNumCell(std::int32_t code, TInitDatas& rec)
+    {
+        const std::size_t n = static_cast<std::size_t>(bc::IndexOf(code));
+        TUserNumList* list;
+        switch (bc::ClassOf(code)) {
+        case 0x42: return n < GlobalNums.size() ? &GlobalNums[n].Value : nullptr;
+        case 0x43: list = rec.Frame->LocalNums.get(); break;
+        case 0x44: list = rec.Frame->ArgNums.get(); break;
+        case 0x45: list = rec.Frame->VarArgNums.get(); break;
+        default: return nullptr;
+        }
+        return list && n < list->size() ? &(*list)[n].Value : nullptr;
+    }
     std::int64_t ReadNumOperand(TInitDatas& rec);
     TVarRef ReadNumRefOperand(TInitDatas& rec);
     void PumpMessagesByTime();
@@ -329,7 +343,8 @@ private:
     // normally; a #FUNC (expression) turns any other pending leave into its
     // exception, a #SUB leaves it pending for its caller's statements.
     template <class TNormalEnd>
-    void RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec);
+    void RunBody(TLeave normalEnd, const TUserSubProc& routine, std::unique_ptr<TFrameLists>& args, TInitDatas& rec,
+                 const TDSegment* body = nullptr);
 
     void RunBinding(TKeyMode mode, int code, int startIndex, int mouseY, int mouseX, int flags);
     std::int32_t LookupBinding(std::string_view setName, TKeyMode mode, int code, int flags) const;
@@ -435,6 +450,10 @@ private:
     void RunDecodedSub(const TDCall& call, TInitDatas& rec);
     std::int64_t RunDecodedNumFunc(const TDCall& call, TInitDatas& rec);
     void BindDecoded(const TDCall& call, TFrameLists& frame, TInitDatas& rec);
+    // The routine's body as RunBlock runs it, from its decoded segment.
+    void RunRoutineSegments(const TDSegment* body, TInitDatas& rec);
+    // The decoded segment of a routine's body, looked up once per call site.
+    const TDSegment* RoutineBody(const TDCall& call, const TUserSubProc& routine);
 };
 
 // Counts one level of recursion of the interpreter for its whole life.
