@@ -127,33 +127,51 @@ struct TInitDatas {
 // flags, the mark snapshots) is not among them: it stays with the record.
 struct TRecordValues {
     explicit TRecordValues(const TInitDatas& r)
-        : Result(r.Result), RStart(r.RStart), RLength(r.RLength), ArcResult(r.ArcResult), KeySetName(r.KeySetName),
-          RaiseNum(r.RaiseNum), RaiseStr(r.RaiseStr), ReloadRequested(r.ReloadRequested), ReloadFile(r.ReloadFile),
-          RunInitAfterReload(r.RunInitAfterReload)
+        : Result(r.Result), RStart(r.RStart), RLength(r.RLength), RaiseNum(r.RaiseNum), ReloadRequested(r.ReloadRequested),
+          RunInitAfterReload(r.RunInitAfterReload),
+          HasStrings(!r.ArcResult.empty() || !r.KeySetName.empty() || !r.RaiseStr.empty() || !r.ReloadFile.empty())
     {
+        // Usually all four are empty: nothing to copy then (a function in
+        // an expression is called often).
+        if (HasStrings) SaveStrings(r);
     }
     void RestoreTo(TInitDatas& r)
     {
         r.Result = Result;
         r.RStart = RStart;
         r.RLength = RLength;
-        r.ArcResult = std::move(ArcResult);
-        r.KeySetName = std::move(KeySetName);
         r.RaiseNum = RaiseNum;
-        r.RaiseStr = std::move(RaiseStr);
         r.ReloadRequested = ReloadRequested;
-        r.ReloadFile = std::move(ReloadFile);
         r.RunInitAfterReload = RunInitAfterReload;
+        if (HasStrings) {
+            r.ArcResult = std::move(ArcResult);
+            r.KeySetName = std::move(KeySetName);
+            r.RaiseStr = std::move(RaiseStr);
+            r.ReloadFile = std::move(ReloadFile);
+        } else {
+            r.ArcResult.clear();
+            r.KeySetName.clear();
+            r.RaiseStr.clear();
+            r.ReloadFile.clear();
+        }
     }
 
     std::int64_t Result;
     std::int32_t RStart, RLength;
-    std::string ArcResult, KeySetName;
     std::int64_t RaiseNum;
-    std::string RaiseStr;
     bool ReloadRequested;
-    std::string ReloadFile;
     bool RunInitAfterReload;
+    bool HasStrings;
+    std::string ArcResult, KeySetName, RaiseStr, ReloadFile;
+
+private:
+    [[gnu::noinline]] void SaveStrings(const TInitDatas& r)
+    {
+        ArcResult = r.ArcResult;
+        KeySetName = r.KeySetName;
+        RaiseStr = r.RaiseStr;
+        ReloadFile = r.ReloadFile;
+    }
 };
 
 }  // namespace interpreter

@@ -107,6 +107,16 @@ const TCallCase kCases[] = {
      "#INIT { SetR(5); Add(#r, F(1)); Add(#r, F(2)); #r = #r * 10 + #_RESULT; }\r\n",
      35,
      {}},
+    {"a function called in an argument leaves the raise's text and number as they were, empty or not",
+     "#GLOBALVAR #r = 0;\r\n"
+     "#FUNC INT F(#x) { TRY { Raise('in', 5); } EXCEPT { #x = #x + 0; }; Return(#x); }\r\n"
+     "#SUB Add(VAR #a, #b) { #a = #a + #b; }\r\n"
+     "#INIT {\r\n"
+     "  Add(#r, F(1)); IF ($_RAISESTR == '') THEN { #r = #r + 10; };\r\n"
+     "  TRY { Raise('out', 2); } EXCEPT { Add(#r, F(2)); IF ($_RAISESTR == 'out') THEN { #r = #r + 100; }; #r = #r + #_RAISENUM * 1000; };\r\n"
+     "}\r\n",
+     2113,
+     {}},
 };
 
 TEST(Calls, RoutineCallsBindRunAndLeaveTheirFrames)
