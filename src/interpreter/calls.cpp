@@ -474,7 +474,18 @@ void TKeySrc::BindDecoded(const TDCall& call, TFrameLists& f, TInitDatas& rec)
         case TDCallArg::TKind::Cell: value = *a.cell; break;
         case TDCallArg::TKind::Var: value = ReadNumVar(TVarRef{a.word, 0}, rec); break;
         case TDCallArg::TKind::Func: value = RunDecodedNumFunc(*a.call, rec); break;
-        default: value = EvalNumOperand(a.operand, rec); break;
+        default:
+            if (a.operand.kind == TNumExprCache::TKind::Element) {
+                std::int32_t index;
+                {
+                    TNestingGuard guard(*this);
+                    index = CheckedSubscript(EvalNumOperand(exprCache_.Subscript(a.operand), rec));
+                }
+                value = ReadNumVar(TVarRef{a.operand.word, index}, rec);
+            } else {
+                value = EvalNumOperand(a.operand, rec);
+            }
+            break;
         }
         if (a.letter == 'N') {
             nums[n++].Value = value;

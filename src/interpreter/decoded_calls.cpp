@@ -60,6 +60,11 @@ const TDCall* TDecodedCode::DecodeCall(TCodeReader& r, std::int32_t w, int depth
         } else {
             r.SetPosition(r.Position() - 4);
             if (!cache_.DecodeNumOperand(r, a.operand)) return nullptr;
+            // An element's subscript opens one nesting level, as the stream
+            // reader's does; a subscript that is an element again is left to it.
+            if (a.operand.kind == TNumExprCache::TKind::Element &&
+                cache_.Subscript(a.operand).kind == TNumExprCache::TKind::Element)
+                return nullptr;
             a.kind = TDCallArg::TKind::Operand;
         }
         (letter == 'N' ? c.nums : c.varNums)++;

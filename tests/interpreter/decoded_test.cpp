@@ -184,6 +184,11 @@ const TCase kCases[] = {
      "#SUB Add(VAR #a, #b) { #a = #a + #b; }\r\n"
      "#INIT { FOR #i = 1 TO 3 DO { IF (#i > 1 OR Count(#i) == 1) THEN { Add(#r, Count(#i)); }; }; }\r\n",
      {}},
+    {"the nesting bound met by an element's subscript in a decoded call's argument",
+     "#GLOBALVAR #d = 0, #w[2] = [1, 2];\r\n"
+     "#SUB R(#x) { IncNum(#d); IF (#x > 0) THEN { IF (#x > 0) THEN { IF (#x > 0) THEN { R(#w[#x]); }; }; }; }\r\n"
+     "#INIT { R(1); }\r\n",
+     {}},
 };
 
 }  // namespace
