@@ -4,6 +4,7 @@
 // before copying, which costs more than the bytes themselves. Linked into
 // VELKC.exe alone, beside its allocator.
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -16,6 +17,14 @@ constexpr std::size_t kShort = 32;
 VELKC_PLAIN_LOOPS void CopyForward(unsigned char* d, const unsigned char* s, std::size_t n)
 {
     if (n <= kShort) {
+        // Four bytes at a time and the rest one by one; a word is read
+        // whole before it is written, so a source after the destination
+        // is still right.
+        for (; n >= 4; n -= 4, d += 4, s += 4) {
+            std::uint32_t w;
+            __builtin_memcpy(&w, s, 4);
+            __builtin_memcpy(d, &w, 4);
+        }
         while (n--) *d++ = *s++;
         return;
     }

@@ -47,6 +47,7 @@ TEST(SmallCopies, MovesOverlappingBytesEitherWay)
     };
     const TCase cases[] = {
         {4, 0, 20},     {0, 4, 20},      // short, overlapping
+        {1, 0, 23},     {0, 1, 23},      // short, one byte apart
         {4, 0, 100},    {0, 4, 100},     // long, overlapping
         {1, 0, 5000},   {0, 1, 5000},    // one byte apart
         {200, 0, 100},  {0, 200, 100},   // apart
