@@ -3,6 +3,7 @@
 #include "interpreter/decoded.h"
 
 #include "interpreter/keysrc.h"
+#include "platform/format.h"
 #include "platform/textcase.h"
 
 namespace interpreter {
@@ -279,6 +280,18 @@ struct TDRun {
         t.reserve(length);
         if (!appending) t.clear();
         for (; part != n.parts.end(); ++part) t += part->kind == TDStrPart::TKind::Const ? part->text : *part->cell;
+    }
+
+    // GetList*: its operands in the builtin's order, with its checks.
+    static void GetList(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        const std::int64_t window = Num(v, n.a, rec);
+        if (window != 1 && window != 2) throw EGrammer("窓の指定が不正です : " + IntToStr(window));
+        TVarRef target{n.word, 0};
+        if (n.element) target.index = v.DecodedSubscript(n.subscript, rec);
+        const std::int64_t index = Num(v, n.b, rec);
+        if (index < INT32_MIN || index > INT32_MAX) throw EGrammer("範囲外の数です : " + IntToStr(index));
+        n.getList(v, static_cast<int>(window), target, static_cast<std::int32_t>(index), rec);
     }
 
     // Break, ExitLoop, Continue and ExitProc: the leave in op.
@@ -643,7 +656,18 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
         // Unless a test has put another builtin in its place.
         if (!IsAssignBuiltin(w, vtl_.tables_.Procedure(w))) return false;
         break;
-    default: return false;
+    default:
+        // GetList*: a window, a string target and an index.
+        if ((n.getList = DecodableGetList(w, vtl_.tables_.Procedure(w))) == nullptr) return false;
+        if (!DecodeNum(r, n.a) || !r.TryWord(n.word)) return false;
+        if (IsStrElement(n.word)) {
+            n.element = true;
+            if (!cache_.DecodeNumOperand(r, n.subscript)) return false;
+        } else if (!IsStrVar(n.word)) {
+            return false;
+        }
+        n.run = TDRun::GetList;
+        return DecodeNum(r, n.b);
     }
     switch (w) {
     case ProcId("SetNum"):

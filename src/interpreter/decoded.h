@@ -25,6 +25,7 @@ class TCodeReader;
 class TDispatchTables;
 struct TUserNum;
 struct TUserStr;
+struct TVarRef;
 
 struct TDNode;
 using TDHandler = void (*)(TKeySrc& vtl, const TDNode& node, TInitDatas& rec);
@@ -104,6 +105,12 @@ struct TDArm {
     const TDSegment* body;
 };
 
+// GetList*'s steps after its operands are read and the window checked,
+// when fn is the registered builtin of id; else null.
+using TDGetListFn = void (*)(TKeySrc& vtl, int window, const TVarRef& target, std::int32_t index, TInitDatas& rec);
+using TDProcedureFn = void (*)(TKeySrc& vtl, TInitDatas& rec);
+TDGetListFn DecodableGetList(std::int32_t id, TDProcedureFn fn);
+
 struct TDNode {
     TDHandler run;
     std::int32_t word = 0;          // the target variable's operand code
@@ -117,6 +124,7 @@ struct TDNode {
     const TDSegment* body = nullptr;
     std::vector<TDArm> arms;         // IF
     std::vector<TDStrPart> parts;    // a string assignment's operands
+    TDGetListFn getList = nullptr;   // GetList*: window a, target, index b
 };
 
 struct TDSegment {
@@ -133,7 +141,6 @@ struct TDSegment {
 
 // Whether fn is the builtin of the assignment id (SetNum, CalcNum, IncNum,
 // DecNum, AddStr), which the decoder may run in its place.
-using TDProcedureFn = void (*)(TKeySrc& vtl, TInitDatas& rec);
 bool IsAssignBuiltin(std::int32_t id, TDProcedureFn fn);
 // Whether fn is the condition of id (MatchStr, MatchText) the decoder may
 // run in its place.

@@ -8,6 +8,7 @@
 #include "interpreter/decoded.h"
 #include "interpreter/inprocesscompile.h"
 #include "interpreter/keysrc.h"
+#include "interpreter/panelist.h"
 #include "interpreter/recordinghost.h"
 #include "support/testsupport.h"
 
@@ -47,6 +48,9 @@ protected:
         EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
         TRecordingHost host;
         host.stopAfterPolls = stopAfterPolls;
+        // Entries for the list builtins.
+        ShowPaneList(host.pane1, "IMG_1.jpg\t10\tA\t2020/01/02 03:04:05\nnote.txt\t5\tR\t2021/06/07 08:09:10\n");
+        ShowPaneList(host.pane2, "sub\t0\tD\t2019/12/31 23:59:59\n");
         TKeySrc vtl(host);
         vtl.SetDecoding(decoding);
         EXPECT_TRUE(vtl.LoadKeyFile(dir.File("a.KEY")));
@@ -174,6 +178,25 @@ const TCase kCases[] = {
      {}},
     {"division by a constant zero", "#GLOBALVAR #i = 0, #k = 0;\r\n#INIT { FOR #i = 1 TO 2 DO { IncNum(#k); #k = #i % 0; }; }\r\n",
      {"[Velkano] 文法エラー\\n０で割ろうとしました"}},
+    {"list builtins: fields of both windows into variables and elements",
+     "#GLOBALVAR #i = 0, #k = 0, $t = '', $a[3], $s = '';\r\n"
+     "#INIT { FOR #i = 0 TO 2 DO {\r\n"
+     "  GetListFILENAME(1, $t, #i % 2); IF (MatchStr($t, '^IMG_')) THEN { IncNum(#k); }; $s = $s + $t + '|';\r\n"
+     "  GetListATTR(2, $a[#i + 1], #i - #i); GetListLWDATETIME(#i % 2 + 1, $t, 0); $s = $s + $t + '|';\r\n"
+     "  GetListFILETYPE(1, $a[#k], 1); GetListSFILENAME(2, $t, 0); $s = $s + $t + '|';\r\n"
+     "}; }\r\n",
+     {}},
+    // Each is checked before the next operand is read.
+    {"a list builtin's window out of range", "#GLOBALVAR #i = 0, $a[2];\r\n#INIT { FOR #i = 1 TO 3 DO { GetListFILENAME(#i, $a[3 - #i], 0); }; }\r\n",
+     {"[Velkano] 文法エラー\\n窓の指定が不正です : 3"}},
+    {"a list builtin's window beyond 32 bits", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 1 TO 2 DO { GetListATTR(4294967297, $t, 0); }; }\r\n",
+     {"[Velkano] 文法エラー\\n窓の指定が不正です : 4294967297"}},
+    {"a list builtin's target element out of range", "#GLOBALVAR #i = 0, $a[2];\r\n#INIT { FOR #i = 1 TO 3 DO { GetListFILENAME(1, $a[#i], 1 / 0); }; }\r\n",
+     {}},
+    {"a list builtin's index beyond 32 bits", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 1 TO 2 DO { GetListFILENAME(1, $t, 4294967296 * #i); }; }\r\n",
+     {"[Velkano] 文法エラー\\n範囲外の数です : 4294967296"}},
+    {"a list builtin's index past the entries", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 0 TO 3 DO { GetListFILENAME(1, $t, #i); }; }\r\n",
+     {"[Velkano] 文法エラー\\nインデックスが不正です : 2"}},
     {"a bad pattern", "#GLOBALVAR #i = 0, #k = 0, $s = 'a(';\r\n#INIT { FOR #i = 1 TO 2 DO { IncNum(#k); IF (MatchStr('a', $s)) THEN { #k = 9; }; }; }\r\n",
      {}},
     {"a match's subject element out of range",
