@@ -456,11 +456,11 @@ TTokenKind TExprCompiler::Term(TSenObject& out)
         return Comparison(out, kinds::kStrOperands.Has(inner.kind));
     }
     case tiCondFunc: {
-        const int id = ctx_.analyzer.NumberOf(tiCondFunc, t.text);
+        const int id = t.number >= 0 ? t.number : ctx_.analyzer.NumberOf(tiCondFunc, t.text);
         if (id < 0) throw ESrcReaderError("判定式 " + t.text + " のIDが取得できません");
         out.WriteWord(id);
         ctx_.Expect("( がありません", {tiLParen});
-        std::optional<std::string> signature = ctx_.analyzer.SignatureOf(tiCondFunc, t.text);
+        std::optional<std::string_view> signature = ctx_.analyzer.BuiltinSignatureOf(tiCondFunc, t.text);
         if (!signature) throw ESrcReaderError("判定式 " + t.text + " のパラメータ定義が取得できません");
         BuiltinArguments(out, *signature);
         return tiError;

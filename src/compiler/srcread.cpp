@@ -272,26 +272,26 @@ void TSrcReader::TakeWhile(std::string& token, const bool* accept)
     token.append(text_, start, pos_ - start);
 }
 
-std::optional<std::string> TSrcReader::WholeStringConstant()
+bool TSrcReader::SkipWholeStringConstant()
 {
     // The opening quote has been read. The bytes are walked as Read walks
     // them, a lead byte with its trail.
-    const std::size_t open = pos_ - 1, size = text_.size();
+    const std::size_t size = text_.size();
     int columns = 0;
     for (std::size_t i = pos_; i < size;) {
         const unsigned char b = static_cast<unsigned char>(text_[i]);
-        if (b < 0x20) return std::nullopt;
+        if (b < 0x20) return false;
         if (b == '\'') {
-            if (i + 1 < size && text_[i + 1] == '\'') return std::nullopt;
+            if (i + 1 < size && text_[i + 1] == '\'') return false;
             pos_ = i + 1;
             column_ += columns + 1;
-            return text_.substr(open, pos_ - open);
+            return true;
         }
         const std::size_t step = lead_[b] ? 2 : 1;
         i = std::min(i + step, size);
         columns += static_cast<int>(step);
     }
-    return std::nullopt;
+    return false;
 }
 
 void TSrcReader::IllegalCharacter(int c, int n) const
@@ -342,7 +342,8 @@ std::string TSrcReader::NextToken()
 
     switch (c) {
     case '\'': {
-        if (std::optional<std::string> whole = WholeStringConstant()) return std::move(*whole);
+        // Made once, from the text as it stands.
+        if (SkipWholeStringConstant()) return std::string(text_.data() + start, pos_ - start);
         std::string value = "'";
         for (;;) {
             Read(c, n);

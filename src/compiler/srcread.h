@@ -64,9 +64,9 @@ private:
     bool SkipToToken(int& c, int& n);
     void TakeWhile(std::string& token, const bool* accept);
     void SkipWhile(const bool* accept);
-    // A string constant without a doubled quote, taken whole from the text
-    // (the opening quote read); nullopt leaves the position where it was.
-    std::optional<std::string> WholeStringConstant();
+    // Passes over a string constant without a doubled quote (the opening
+    // quote read); false leaves the position where it was.
+    bool SkipWholeStringConstant();
     [[noreturn]] void IllegalCharacter(int c, int n) const;
 
     std::string fileName_;

@@ -293,7 +293,7 @@ void TStmtCompiler::ProcedureCall(TSenObject& out, const TToken& name)
     if (SameName(name.text, "ChangeKeySet") && ctx_.sectionKind != tiPreKeyDecl && ctx_.sectionKind != tiSubDecl)
         throw ESrcReaderError(name.text + " は #PREKEY でのみ使用可能です");
     std::int32_t id = name.number >= 0 ? name.number : ProcedureId(name.text);
-    std::optional<std::string> signature = ctx_.analyzer.SignatureOf(tiSysProc, name.text);
+    std::optional<std::string_view> signature = ctx_.analyzer.BuiltinSignatureOf(tiSysProc, name.text);
     if (id == kReturnId && ctx_.funcKind != TFuncKind::None) {
         // A function returns its value with the Return of its type.
         switch (ctx_.funcKind) {

@@ -553,11 +553,18 @@ int TTokenAnalyzer::NumberOf(TTokenKind kind, std::string_view name) const
     }
 }
 
+std::optional<std::string_view> TTokenAnalyzer::BuiltinSignatureOf(TTokenKind kind, std::string_view name) const
+{
+    if (kind != tiSysProc && kind != tiCondFunc) return std::nullopt;
+    const TStrIntObj* p = builtins_.Routines(*BuiltinKindOf(kind)).Find(name);
+    return p ? std::optional<std::string_view>(p->str) : std::nullopt;
+}
+
 std::optional<std::string> TTokenAnalyzer::SignatureOf(TTokenKind kind, std::string_view name) const
 {
     if (kind == tiSysProc || kind == tiCondFunc) {
-        const TStrIntObj* p = builtins_.Routines(*BuiltinKindOf(kind)).Find(name);
-        return p ? std::optional<std::string>(p->str) : std::nullopt;
+        const std::optional<std::string_view> builtin = BuiltinSignatureOf(kind, name);
+        return builtin ? std::optional<std::string>(*builtin) : std::nullopt;
     }
     const TSenHashTable* table = kind == tiSub        ? &routines.subs
                                  : kind == tiIntFunc  ? &routines.intFuncs

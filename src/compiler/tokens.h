@@ -235,6 +235,9 @@ public:
     int NumberOf(TTokenKind kind, std::string_view name) const;
     // The argument letters of a procedure, condition function or routine.
     std::optional<std::string> SignatureOf(TTokenKind kind, std::string_view name) const;
+    // The same for a procedure or condition function, without a copy: the
+    // catalogue lasts as long as the analyzer.
+    std::optional<std::string_view> BuiltinSignatureOf(TTokenKind kind, std::string_view name) const;
 
 private:
     // Also the number the name has in the table that holds it, or -1.

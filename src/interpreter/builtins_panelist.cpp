@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "interpreter/decoded.h"
 #include "interpreter/keysrc.h"
 #include "panes/entrytext.h"
 #include "panes/paneops.h"
@@ -41,13 +42,9 @@ void PrefetchFollowing(const TPaneOps& pane, int index)
     if (const TFileInfo* later = pane.EntryAt(index + kEntryAhead)) Prefetch(&later->FileName());
 }
 
-// The window is checked before the index is looked at.
 template <TEntryField Field>
-void GetList(TKeySrc& vtl, TInitDatas& rec)
+void GetListField(TKeySrc& vtl, int window, const TVarRef& target, std::int32_t index, TInitDatas& rec)
 {
-    const int window = vtl.ReadPaneWindow(rec);
-    TVarRef target = vtl.ReadStrRef(rec);
-    const int index = vtl.ReadInt(rec);
     const TPaneOps& pane = vtl.Host().Panes().Pane(window);
     const TFileInfo* entry = pane.EntryAt(index);
     if (!entry) throw EGrammer("インデックスが不正です : " + IntToStr(index));
@@ -57,6 +54,16 @@ void GetList(TKeySrc& vtl, TInitDatas& rec)
         vtl.AssignStrVar(target, entry->FileName(), rec);
     else
         vtl.WriteStrVar(target, EntryFieldText(*entry, Field), rec);
+}
+
+// The window is checked before the index is looked at.
+template <TEntryField Field>
+void GetList(TKeySrc& vtl, TInitDatas& rec)
+{
+    const int window = vtl.ReadPaneWindow(rec);
+    TVarRef target = vtl.ReadStrRef(rec);
+    const int index = vtl.ReadInt(rec);
+    GetListField<Field>(vtl, window, target, index, rec);
 }
 
 enum class TFindKind { Regular, Fuzzy, MaskExact, MaskText };
@@ -130,5 +137,21 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+TDGetListFn DecodableGetList(std::int32_t id, TDProcedureFn fn)
+{
+    using enum TEntryField;
+    switch (id) {
+    case ProcId("GetListFILENAME"): return fn == GetList<FileName> ? GetListField<FileName> : nullptr;
+    case ProcId("GetListSFILENAME"): return fn == GetList<ShortName> ? GetListField<ShortName> : nullptr;
+    case ProcId("GetListATTR"): return fn == GetList<Attr> ? GetListField<Attr> : nullptr;
+    case ProcId("GetListATTRC"): return fn == GetList<AttrC> ? GetListField<AttrC> : nullptr;
+    case ProcId("GetListCRDATETIME"): return fn == GetList<CrDateTime> ? GetListField<CrDateTime> : nullptr;
+    case ProcId("GetListLWDATETIME"): return fn == GetList<LwDateTime> ? GetListField<LwDateTime> : nullptr;
+    case ProcId("GetListACDATETIME"): return fn == GetList<AcDateTime> ? GetListField<AcDateTime> : nullptr;
+    case ProcId("GetListFILETYPE"): return fn == GetList<FileType> ? GetListField<FileType> : nullptr;
+    }
+    return nullptr;
+}
 
 }  // namespace interpreter

@@ -1,5 +1,6 @@
 // Pattern conditions: regular expressions (the interpreter's one matcher)
 // and file masks.
+#include "interpreter/decoded.h"
 #include "interpreter/keysrc.h"
 #include "platform/orumask.h"
 
@@ -50,5 +51,14 @@ void Register(TDispatchTables& t)
 const TBuiltinFamilyRegistration family(Register);
 
 }  // namespace
+
+bool IsMatchCondition(std::int32_t id, TDConditionFn fn)
+{
+    switch (id) {
+    case CondId("MatchStr"): return fn == MatchRegular<false>;
+    case CondId("MatchText"): return fn == MatchRegular<true>;
+    }
+    return false;
+}
 
 }  // namespace interpreter

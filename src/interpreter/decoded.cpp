@@ -3,6 +3,7 @@
 #include "interpreter/decoded.h"
 
 #include "interpreter/keysrc.h"
+#include "platform/format.h"
 #include "platform/textcase.h"
 
 namespace interpreter {
@@ -183,6 +184,12 @@ struct TDRun {
             TNestingGuard overflow(v);
         }
         const std::int64_t a = Operand(v, d.x, rec);
+        // The division instruction is slow; the constant's reciprocal is not.
+        if (d.divisor.magic != 0 && a >= 0 && a <= INT32_MAX) {
+            const auto n = static_cast<std::uint32_t>(a);
+            const std::uint32_t q = d.divisor.Quotient(n);
+            return d.op == bc::bcOpDiv ? q : n - q * static_cast<std::uint32_t>(d.y.value);
+        }
         return TKeySrc::Calculate(a, d.op, Operand(v, d.y, rec));
     }
 
@@ -273,6 +280,18 @@ struct TDRun {
         t.reserve(length);
         if (!appending) t.clear();
         for (; part != n.parts.end(); ++part) t += part->kind == TDStrPart::TKind::Const ? part->text : *part->cell;
+    }
+
+    // GetList*: its operands in the builtin's order, with its checks.
+    static void GetList(TKeySrc& v, const TDNode& n, TInitDatas& rec)
+    {
+        const std::int64_t window = Num(v, n.a, rec);
+        if (window != 1 && window != 2) throw EGrammer("窓の指定が不正です : " + IntToStr(window));
+        TVarRef target{n.word, 0};
+        if (n.element) target.index = v.DecodedSubscript(n.subscript, rec);
+        const std::int64_t index = Num(v, n.b, rec);
+        if (index < INT32_MIN || index > INT32_MAX) throw EGrammer("範囲外の数です : " + IntToStr(index));
+        n.getList(v, static_cast<int>(window), target, static_cast<std::int32_t>(index), rec);
     }
 
     // Break, ExitLoop, Continue and ExitProc: the leave in op.
@@ -480,11 +499,36 @@ bool TKeySrc::EvalDecodedTerm(const TDTerm& t, TInitDatas& rec, bool skip)
         v = Holds(t.relation, t.compare(*a, *b));
         break;
     }
+    case TDTerm::TKind::Match: {
+        // As MatchRegular: both read, nothing matched when stepped over.
+        // Constants and variables are matched where they are.
+        if (t.plain) {
+            const std::string& subject = PlainStr(t.sa[0], rec);
+            const std::string& pattern = PlainStr(t.sb[0], rec);
+            if (skip) return false;
+            v = MatchInto(subject, pattern, t.fuzzy, rec);
+            break;
+        }
+        TStrBuffer subject(*this), pattern(*this);
+        AppendDecodedStr(t.sa, rec, *subject);
+        AppendDecodedStr(t.sb, rec, *pattern);
+        if (skip) return false;
+        v = MatchInto(*subject, *pattern, t.fuzzy, rec);
+        break;
+    }
     case TDTerm::TKind::Nested: v = EvalDecodedCond(*t.nested, rec, skip); break;
     case TDTerm::TKind::Bool: v = t.value; break;
     }
     if (skip) return false;
     return t.negate ? !v : v;
+}
+
+bool TKeySrc::MatchInto(const std::string& subject, const std::string& pattern, bool fuzzy, TInitDatas& rec)
+{
+    const TAWKMatch found = MatchRegular(subject, pattern, fuzzy);
+    rec.RStart = found.start;
+    rec.RLength = found.length;
+    return found.Found();
 }
 
 const std::string& TKeySrc::PlainStr(const TDStrPart& p, TInitDatas& rec)
@@ -613,14 +657,26 @@ bool TDecodedCode::DecodeStatement(TCodeReader& r, std::int32_t w, TDNode& n, st
         // Unless a test has put another builtin in its place.
         if (!IsAssignBuiltin(w, vtl_.tables_.Procedure(w))) return false;
         break;
-    default: return bc::ClassOf(w) == bc::ccCallSub && DecodeSubCall(r, w, n, depth);
+    default:
+        if (bc::ClassOf(w) == bc::ccCallSub) return DecodeSubCall(r, w, n, depth);
+        // GetList*: a window, a string target and an index.
+        if ((n.getList = DecodableGetList(w, vtl_.tables_.Procedure(w))) == nullptr) return false;
+        if (!DecodeNum(r, n.a) || !r.TryWord(n.word)) return false;
+        if (IsStrElement(n.word)) {
+            n.element = true;
+            if (!cache_.DecodeNumOperand(r, n.subscript)) return false;
+        } else if (!IsStrVar(n.word)) {
+            return false;
+        }
+        n.run = TDRun::GetList;
+        return DecodeNum(r, n.b);
     }
     switch (w) {
     case ProcId("SetNum"):
         if (!DecodeNumTarget(r, n) || !DecodeNum(r, n.a)) return false;
         n.run = n.cell ? TDRun::SetNumGlobal : TDRun::SetNum;
         if (n.cell && (n.a.op == bc::bcOpAdd || n.a.op == bc::bcOpSub) &&
-            TDRun::Plain(TDNum{n.a.x, {}, 0}) && TDRun::Plain(TDNum{n.a.y, {}, 0}))
+            TDRun::Plain(TDNum{n.a.x, {}, 0, {}}) && TDRun::Plain(TDNum{n.a.y, {}, 0, {}}))
             n.run = n.a.op == bc::bcOpAdd ? TDRun::SetPlain<bc::bcOpAdd> : TDRun::SetPlain<bc::bcOpSub>;
         return true;
     case ProcId("CalcNum"):
@@ -670,6 +726,8 @@ bool TDecodedCode::DecodeNum(TCodeReader& r, TDNum& d)
         d.y = t[1].operand;
         d.op = t[1].op;
         d.x = t[0].operand;
+        if ((d.op == bc::bcOpDiv || d.op == bc::bcOpMod) && d.y.kind == TNumExprCache::TKind::Const)
+            d.divisor = TDReciprocal::Of(d.y.value);
     }
     return true;
 }
@@ -803,6 +861,19 @@ bool TDecodedCode::DecodeCondBody(TCodeReader& r, TDCond& c, int depth)
             if (!r.TryWord(v)) return false;
             t.kind = TDTerm::TKind::Bool;
             t.value = v != 0;
+        } else if (IsMatchCondition(w, vtl_.tables_.Condition(w))) {
+            t.kind = TDTerm::TKind::Match;
+            t.fuzzy = w == CondId("MatchText");
+            TDStrPart a{}, b{};
+            if (!DecodeStrPart(r, a, false) || !DecodeStrPart(r, b, false)) return false;
+            // An element's subscript could run code between the two reads,
+            // so only constants and variables are matched where they are.
+            const auto simple = [](const TDStrPart& p) {
+                return p.kind == TDStrPart::TKind::Const || p.kind == TDStrPart::TKind::Var;
+            };
+            t.plain = simple(a) && simple(b);
+            t.sa.push_back(std::move(a));
+            t.sb.push_back(std::move(b));
         } else {
             const TComparison* found = nullptr;
             for (const TComparison& k : kComparisons)

@@ -9,6 +9,7 @@
 // stream reader, which raises the old errors when it gets there.
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,6 +26,7 @@ class TCodeReader;
 class TDispatchTables;
 struct TUserNum;
 struct TUserStr;
+struct TVarRef;
 
 struct TDNode;
 using TDHandler = void (*)(TKeySrc& vtl, const TDNode& node, TInitDatas& rec);
@@ -43,26 +45,51 @@ struct TDStrPart {
     std::vector<TDStrPart> group;     // Group
 };
 
+// Division of a number of 0 to 2^31-1 by a constant of 2 to 2^31-1 as a
+// multiply and a shift: exact for every such pair (the multiplier is the
+// divisor's reciprocal rounded up, 31 + shift bits after the point).
+struct TDReciprocal {
+    std::uint32_t magic = 0;  // 0: the divisor does not qualify
+    std::uint8_t shift = 0;
+    static TDReciprocal Of(std::int64_t divisor)
+    {
+        TDReciprocal r;
+        if (divisor < 2 || divisor > INT32_MAX) return r;
+        const auto d = static_cast<std::uint64_t>(divisor);
+        int bits = 1;
+        while ((std::uint64_t{1} << bits) < d) ++bits;
+        r.magic = static_cast<std::uint32_t>(((std::uint64_t{1} << (31 + bits)) + d - 1) / d);
+        r.shift = static_cast<std::uint8_t>(bits - 1);
+        return r;
+    }
+    std::uint32_t Quotient(std::uint32_t n) const
+    {
+        return static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) * magic) >> 32) >> shift;
+    }
+};
+
 // A numeric operand; with an operator, an expression of two operands that
 // nest nothing further (constants, variables, elements of those), worked
 // out without the expression loop.
 struct TDNum {
     TNumExprCache::TOperand x{}, y{};
     std::int32_t op = 0;
+    TDReciprocal divisor;  // / and % by a constant
 };
 
 // A condition: terms joined by AND and OR, left to right.
 struct TDCond;
 struct TDTerm {
-    enum class TKind : std::uint8_t { NumCompare, StrCompare, Nested, Bool };
+    enum class TKind : std::uint8_t { NumCompare, StrCompare, Nested, Bool, Match };
     TKind kind;
     bool negate;
+    bool fuzzy;         // Match: MatchText's case-blind matching
     std::int32_t join;  // bcAnd or bcOr; 0 for the first term
     TNumExprCache::TRelation relation;
     int (*compare)(std::string_view, std::string_view);  // StrCompare
     TDNum a, b;                                           // NumCompare
-    std::vector<TDStrPart> sa, sb;                        // StrCompare: one part each
-    bool plain;                                           // StrCompare: no group
+    std::vector<TDStrPart> sa, sb;  // StrCompare, Match (subject, pattern): one part each
+    bool plain;                     // StrCompare: no group; Match: constants and variables only
     const TDCond* nested;
     bool value;  // Bool
 };
@@ -79,6 +106,12 @@ struct TDArm {
     const TDSegment* body;
 };
 
+// GetList*'s steps after its operands are read and the window checked,
+// when fn is the registered builtin of id; else null.
+using TDGetListFn = void (*)(TKeySrc& vtl, int window, const TVarRef& target, std::int32_t index, TInitDatas& rec);
+using TDProcedureFn = void (*)(TKeySrc& vtl, TInitDatas& rec);
+TDGetListFn DecodableGetList(std::int32_t id, TDProcedureFn fn);
+
 struct TDNode {
     TDHandler run;
     std::int32_t word = 0;          // the target variable's operand code
@@ -92,6 +125,7 @@ struct TDNode {
     const TDSegment* body = nullptr;
     std::vector<TDArm> arms;         // IF
     std::vector<TDStrPart> parts;    // a string assignment's operands
+    TDGetListFn getList = nullptr;   // GetList*: window a, target, index b
     const TDCall* call = nullptr;    // a #SUB call (decoded_calls.cpp)
 };
 
@@ -109,8 +143,11 @@ struct TDSegment {
 
 // Whether fn is the builtin of the assignment id (SetNum, CalcNum, IncNum,
 // DecNum, AddStr), which the decoder may run in its place.
-using TDProcedureFn = void (*)(TKeySrc& vtl, TInitDatas& rec);
 bool IsAssignBuiltin(std::int32_t id, TDProcedureFn fn);
+// Whether fn is the condition of id (MatchStr, MatchText) the decoder may
+// run in its place.
+using TDConditionFn = bool (*)(TKeySrc& vtl, TInitDatas& rec);
+bool IsMatchCondition(std::int32_t id, TDConditionFn fn);
 
 class TDecodedCode {
 public:

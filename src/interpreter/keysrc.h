@@ -388,6 +388,8 @@ private:
     // A constant, variable or element where it is (inside a group an
     // element's subscript is only its low 32 bits, tested by the bounds).
     const std::string& PlainStr(const TDStrPart& p, TInitDatas& rec);
+    // As MatchStr and MatchText: the match, its place kept in the record.
+    bool MatchInto(const std::string& subject, const std::string& pattern, bool fuzzy, TInitDatas& rec);
     // As ReadSubscript.
     std::int32_t DecodedSubscript(const TNumExprCache::TOperand& o, TInitDatas& rec);
     // --- end of decoded statements

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/decoded.h"
 #include "interpreter/inprocesscompile.h"
 #include "interpreter/keysrc.h"
+#include "interpreter/panelist.h"
 #include "interpreter/recordinghost.h"
 #include "support/testsupport.h"
 
@@ -46,6 +48,9 @@ protected:
         EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
         TRecordingHost host;
         host.stopAfterPolls = stopAfterPolls;
+        // Entries for the list builtins.
+        ShowPaneList(host.pane1, "IMG_1.jpg\t10\tA\t2020/01/02 03:04:05\nnote.txt\t5\tR\t2021/06/07 08:09:10\n");
+        ShowPaneList(host.pane2, "sub\t0\tD\t2019/12/31 23:59:59\n");
         TKeySrc vtl(host);
         vtl.SetDecoding(decoding);
         EXPECT_TRUE(vtl.LoadKeyFile(dir.File("a.KEY")));
@@ -153,6 +158,49 @@ const TCase kCases[] = {
      "#SUB R() { IncNum(#d); IF (#d > 0) THEN { IF (#d > 0) THEN { FOR #e = 1 TO 1 DO { WHILE (#e > 0) DO { #e = 0; R(); }; #e = 1; }; }; }; }\r\n"
      "#INIT { R(); }\r\n",
      {}},
+    {"pattern matches: where they matched, stepped over, in place and built",
+     "#GLOBALVAR #i = 0, #k = 0, #p = 0, #q = 0, $s = 'IMG_a', $p = '^img', $a[2] = ['xIMG_', 'IMG_'];\r\n"
+     "#INIT { FOR #i = 1 TO 2 DO {\r\n"
+     "  IF (MatchStr($s, 'G_.?')) THEN { IncNum(#k); }; #p = #_RSTART; #q = #_RLENGTH;\r\n"
+     "  IF (MatchText($s, $p) AND NOT MatchStr($a[#i], 'G_$')) THEN { #k = #k + 10; };\r\n"
+     "  IF (1 == 1 OR MatchStr($s, '(')) THEN { #k = #k + 100; };\r\n"
+     "  IF (MatchStr($s + $a[#i], 'a' + 'x')) THEN { #k = #k + 1000; };\r\n"
+     "  $s = $a[#i]; $p = $s; IF (MatchStr($s, $p)) THEN { #k = #k + 10000; };\r\n"
+     "}; }\r\n",
+     {}},
+    {"division and remainder by constants, over signs, bounds and extremes",
+     "#GLOBALVAR #i = 0, #k = 0, #x = 0, #w[12] = [0, 1, 999, 1000, 2147483647, 2147483648, -1, -1000, -2147483648, -2147483649, 0, 0], $s = '', $t = '';\r\n"
+     "#INIT { #w[11] = 9223372036854775807; #w[12] = 0 - #w[11] - 1; FOR #i = 1 TO 12 DO { #x = #w[#i];\r\n"
+     "  #k = #x % 1000; IntToStr($t, #k); $s = $s + '|' + $t;\r\n"
+     "  #k = #x / 1000 + #x / 7 * 3 + #x % 3 + #x / 2147483647 + #x % 2147483647 + #x / 65536 + #x % 2 + #x / -1 + #x % -1;\r\n"
+     "  CalcNum(#k, #k, +, #x / 10); CalcNum(#k, #k, -, #x % 641); IF (#x % 1000 == 999) THEN { #k = #k + 7; };\r\n"
+     "  #w[#i] = #k; }; }\r\n",
+     {}},
+    {"division by a constant zero", "#GLOBALVAR #i = 0, #k = 0;\r\n#INIT { FOR #i = 1 TO 2 DO { IncNum(#k); #k = #i % 0; }; }\r\n",
+     {"[Velkano] 文法エラー\\n０で割ろうとしました"}},
+    {"list builtins: fields of both windows into variables and elements",
+     "#GLOBALVAR #i = 0, #k = 0, $t = '', $a[3], $s = '';\r\n"
+     "#INIT { FOR #i = 0 TO 2 DO {\r\n"
+     "  GetListFILENAME(1, $t, #i % 2); IF (MatchStr($t, '^IMG_')) THEN { IncNum(#k); }; $s = $s + $t + '|';\r\n"
+     "  GetListATTR(2, $a[#i + 1], #i - #i); GetListLWDATETIME(#i % 2 + 1, $t, 0); $s = $s + $t + '|';\r\n"
+     "  GetListFILETYPE(1, $a[#k], 1); GetListSFILENAME(2, $t, 0); $s = $s + $t + '|';\r\n"
+     "}; }\r\n",
+     {}},
+    // Each is checked before the next operand is read.
+    {"a list builtin's window out of range", "#GLOBALVAR #i = 0, $a[2];\r\n#INIT { FOR #i = 1 TO 3 DO { GetListFILENAME(#i, $a[3 - #i], 0); }; }\r\n",
+     {"[Velkano] 文法エラー\\n窓の指定が不正です : 3"}},
+    {"a list builtin's window beyond 32 bits", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 1 TO 2 DO { GetListATTR(4294967297, $t, 0); }; }\r\n",
+     {"[Velkano] 文法エラー\\n窓の指定が不正です : 4294967297"}},
+    {"a list builtin's target element out of range", "#GLOBALVAR #i = 0, $a[2];\r\n#INIT { FOR #i = 1 TO 3 DO { GetListFILENAME(1, $a[#i], 1 / 0); }; }\r\n",
+     {}},
+    {"a list builtin's index beyond 32 bits", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 1 TO 2 DO { GetListFILENAME(1, $t, 4294967296 * #i); }; }\r\n",
+     {"[Velkano] 文法エラー\\n範囲外の数です : 4294967296"}},
+    {"a list builtin's index past the entries", "#GLOBALVAR #i = 0, $t = '';\r\n#INIT { FOR #i = 0 TO 3 DO { GetListFILENAME(1, $t, #i); }; }\r\n",
+     {"[Velkano] 文法エラー\\nインデックスが不正です : 2"}},
+    {"a bad pattern", "#GLOBALVAR #i = 0, #k = 0, $s = 'a(';\r\n#INIT { FOR #i = 1 TO 2 DO { IncNum(#k); IF (MatchStr('a', $s)) THEN { #k = 9; }; }; }\r\n",
+     {}},
+    {"a match's subject element out of range",
+     "#GLOBALVAR #i = 0, #k = 0, $a[2];\r\n#INIT { FOR #i = 1 TO 3 DO { IF (MatchStr($a[#i], '')) THEN { IncNum(#k); }; }; }\r\n", {}},
     {"#SUB calls with numeric arguments: recursion, VAR aliasing, nested functions, fresh locals",
      "#GLOBALVAR #r = 0, #q = 0, #i = 0;\r\n"
      "#FUNC INT Twice(#x) { Return(#x * 2); }\r\n"
@@ -202,6 +250,24 @@ TEST_F(Decoded, RunsAsTheStreamReaderDoes)
             EXPECT_EQ(o.lines, c.lines);
         }
     }
+}
+
+TEST(DecodedReciprocal, DividesAsTheProcessorDoes)
+{
+    const std::int64_t divisors[] = {2, 3, 7, 10, 641, 1000, 65535, 65536, 65537, 1 << 30, (1 << 30) + 1, INT32_MAX - 1, INT32_MAX};
+    for (std::int64_t d : divisors) {
+        const TDReciprocal r = TDReciprocal::Of(d);
+        ASSERT_NE(r.magic, 0u) << d;
+        const std::int64_t numerators[] = {0, 1, d - 1, d, d + 1, 2 * d - 1, INT32_MAX / d * d, INT32_MAX / d * d - 1,
+                                           INT32_MAX - 1, INT32_MAX, 123456789};
+        for (std::int64_t n : numerators) {
+            if (n < 0 || n > INT32_MAX) continue;
+            EXPECT_EQ(r.Quotient(static_cast<std::uint32_t>(n)), TKeySrc::Calculate(n, bc::bcOpDiv, d)) << n << " / " << d;
+        }
+    }
+    // Divisors the multiply cannot stand for are left to the division.
+    for (std::int64_t d : {std::int64_t{-2}, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{INT32_MAX} + 1})
+        EXPECT_EQ(TDReciprocal::Of(d).magic, 0u) << d;
 }
 
 TEST_F(Decoded, AStopRequestEndsADecodedLoop)
