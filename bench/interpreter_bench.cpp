@@ -238,6 +238,13 @@ std::string LargeProgram(std::size_t bytes)
     return SerializeKeyFile(p);
 }
 
+// The recording host with the stop request as a plain flag, as the main
+// window has it.
+struct TMainWindowLikeHost : TRecordingHost {
+    bool stopRequest = false;
+    const bool* StopRequestFlag() override { return &stopRequest; }
+};
+
 // The processor clock moves in steps of 10 to 20 ms: each of the runs
 // repeats the work until a step is small beside the time taken, and counts
 // the time of one repetition.
@@ -277,7 +284,7 @@ int main(int argc, char** argv)
     if (lua.empty()) std::printf("Lua 5.4 twins not run: %s\n", failure.c_str());
 
     TTempDir dir;
-    TRecordingHost host;
+    TMainWindowLikeHost host;
     host.pane1.ShowListing(GeneratedListing(kPaneEntries));
     TKeySrc vtl(host);
     std::printf("processor time, median of %d runs (Lua 5.4 native, VTL under Wine)\n", runs);

@@ -101,6 +101,7 @@ public:
         : vtl_(vtl), rec_(rec), outerRun_(!vtl.running_), resume_(vtl.code_.Position())
     {
         vtl_.running_ = true;
+        vtl_.stopFlag_ = vtl_.host_.StopRequestFlag();
     }
     ~TRunScope()
     {

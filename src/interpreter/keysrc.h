@@ -336,7 +336,7 @@ private:
     void PollBeforeStatement()
     {
         if (pollCountdown_-- == 0) PumpMessagesByTime();
-        if (host_.ReadStopRequest()) throw EExitForce();
+        if ((!stopFlag_ || *stopFlag_) && host_.ReadStopRequest()) throw EExitForce();
     }
 
     // TNormalEnd is the exception and normalEnd the leave that end the body
@@ -420,6 +420,8 @@ private:
     std::vector<std::unique_ptr<TUserStrList>> spareStrs_;
     unsigned pollCountdown_ = 0;
     unsigned long lastPump_ = 0;
+    // The host's stop flag (StopRequestFlag), taken at the start of a run.
+    const bool* stopFlag_ = nullptr;
 
     // Routine calls without per-call decoding or allocation (calls.cpp):
     // each call site's plan, and frames reused by the calls being bound or

@@ -629,4 +629,9 @@ public:
     // What the system variables read of panes, window and system; none
     // until the host provides it (the variables are undefined then).
     virtual TVtlState* State() { return nullptr; }
+    // The stop keys' request as the flag ReadStopRequest reads and clears,
+    // for a host whose request is nothing more (set on the interpreter's
+    // thread): the interpreter looks at it before every statement and asks
+    // ReadStopRequest only when it is set. None: it asks every time.
+    virtual const bool* StopRequestFlag() { return nullptr; }
 };

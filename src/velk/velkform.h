@@ -88,6 +88,7 @@ public:
     void ProcessMessages() override;
     bool ReadStopRequest() override;
     bool PeekStopRequest() override { return stopRequest_; }
+    const bool* StopRequestFlag() override { return &stopRequest_; }
     TVtlPanes& Panes() override { return *this; }
     TVtlWindow& Window() override { return *this; }
     TVtlDialogs& Dialogs() override { return *dialogs_; }

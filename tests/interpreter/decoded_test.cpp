@@ -280,6 +280,45 @@ TEST_F(Decoded, AStopRequestEndsADecodedLoop)
     EXPECT_NE(o.values[0], "#n=0");
 }
 
+// A host whose stop request is a plain flag, as the main window's is: it
+// is asked to read the request only when the flag is set, and a flag set
+// while messages are pumped ends the run.
+TEST_F(Decoded, AStopFlagIsReadOnlyWhenSet)
+{
+    struct TFlagHost : TRecordingHost {
+        bool flag = false;
+        long reads = 0;
+        const bool* StopRequestFlag() override { return &flag; }
+        bool ReadStopRequest() override
+        {
+            ++reads;
+            const bool r = flag;
+            flag = false;
+            return r;
+        }
+    };
+    for (const bool decoding : {false, true}) {
+        SCOPED_TRACE(decoding ? "decoded" : "from the stream");
+        TTempDir dir;
+        ASSERT_EQ(CompileInFolder(dir, "#GLOBALVAR #n = 0;\r\n"
+                                       "#INIT { FOR #n = 1 TO 1000 DO { }; WHILE (1 == 1) DO { IncNum(#n); }; }\r\n")
+                      .exitCode,
+                  0);
+        TFlagHost host;
+        host.onPump = [&] {
+            if (host.pumps >= 3) host.flag = true;
+        };
+        TKeySrc vtl(host);
+        vtl.SetDecoding(decoding);
+        ASSERT_TRUE(vtl.LoadKeyFile(dir.File("a.KEY")));
+        vtl.RunInit();
+        EXPECT_EQ(host.lines, std::vector<std::string>{"[status 3000] VTLを強制終了"});
+        EXPECT_EQ(host.reads, 1);
+        EXPECT_FALSE(host.flag);
+        EXPECT_GT(vtl.GlobalNums.at(0).Value, 1000);
+    }
+}
+
 TEST_F(Decoded, ReloadedKeyDataIsDecodedAfresh)
 {
     // Both programs have the same layout; only a constant differs.
