@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "interpreter/userlists.h"
 
@@ -35,21 +36,7 @@ struct TFrameLists {
     }
     bool HasLocals() const { return LocalNums || LocalStrs || LocalNumArrays || LocalStrArrays; }
     // Exchanges the lists without freeing any (a routine call does it twice).
-    void Swap(TFrameLists& o) noexcept
-    {
-        LocalNums.swap(o.LocalNums);
-        ArgNums.swap(o.ArgNums);
-        VarArgNums.swap(o.VarArgNums);
-        LocalStrs.swap(o.LocalStrs);
-        ArgStrs.swap(o.ArgStrs);
-        VarArgStrs.swap(o.VarArgStrs);
-        LocalNumArrays.swap(o.LocalNumArrays);
-        ArgNumArrays.swap(o.ArgNumArrays);
-        VarArgNumArrays.swap(o.VarArgNumArrays);
-        LocalStrArrays.swap(o.LocalStrArrays);
-        ArgStrArrays.swap(o.ArgStrArrays);
-        VarArgStrArrays.swap(o.VarArgStrArrays);
-    }
+    void Swap(TFrameLists& o) noexcept { std::swap(*this, o); }
 };
 
 // The run's current frame, behind one pointer: a routine call exchanges
