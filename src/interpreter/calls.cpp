@@ -73,16 +73,12 @@ TUserSubProcList& TKeySrc::RoutineList(TRoutineKind kind)
     return Dialogs;
 }
 
-namespace {
-
-// #SUB call words count from 1, the others from 0.
-int RoutinePosition(TRoutineKind kind, std::int32_t word)
+int TKeySrc::RoutinePosition(TRoutineKind kind, std::int32_t word)
 {
+    // #SUB call words count from 1, the others from 0.
     const int number = bc::IndexOf(word);
     return kind == TRoutineKind::Sub ? number - 1 : number;
 }
-
-}  // namespace
 
 const TUserSubProc& TKeySrc::Routine(TRoutineKind kind, std::int32_t word)
 {

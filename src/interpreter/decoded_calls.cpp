@@ -28,10 +28,9 @@ const TDCall* TDecodedCode::DecodeCall(TCodeReader& r, std::int32_t w, int depth
     if (depth > kMaxCallDecodeDepth) return nullptr;
     const std::int32_t cls = bc::ClassOf(w);
     if (cls != bc::ccCallSub && cls != bc::ccCallIntFunc) return nullptr;
-    const bool sub = cls == bc::ccCallSub;
-    const TUserSubProcList& list = vtl_.RoutineList(sub ? TRoutineKind::Sub : TRoutineKind::NumFunc);
-    // #SUB call words count from 1, the others from 0.
-    const int position = bc::IndexOf(w) - (sub ? 1 : 0);
+    const TRoutineKind kind = cls == bc::ccCallSub ? TRoutineKind::Sub : TRoutineKind::NumFunc;
+    const TUserSubProcList& list = vtl_.RoutineList(kind);
+    const int position = TKeySrc::RoutinePosition(kind, w);
     if (position < 0 || static_cast<std::size_t>(position) >= list.size()) return nullptr;
     const TUserSubProc& routine = list[static_cast<std::size_t>(position)];
     if (routine.CodeOffset < 0 || routine.Signature.size() >= 0x10000) return nullptr;

@@ -439,6 +439,8 @@ private:
     // (The plan is a copy: binding may decode other call sites.)
     const TUserSubProc& BindPlanned(TRoutineKind kind, TCallPlan plan, TFrameLists& frame, TInitDatas& rec);
     TUserSubProcList& RoutineList(TRoutineKind kind);
+    // The place in its list of the routine a call word names.
+    static int RoutinePosition(TRoutineKind kind, std::int32_t word);
     // An array argument (letters R, X, Y, Z) read and copied into frame.
     void BindArrayArgument(char letter, TFrameLists& frame, TInitDatas& rec);
     // The frame's locals freed, their lists kept for later calls' locals.
