@@ -17,7 +17,6 @@ constexpr int kMaxDecodeDepth = 32;
 constexpr const char* kStatementEnd = "文を読み込めない";
 
 bool IsOperator(std::int32_t op) { return op >= bc::bcOpAdd && op <= bc::bcOpXor; }
-bool IsNumVar(std::int32_t w) { return bc::ClassOf(w) >= 0x42 && bc::ClassOf(w) <= 0x45; }
 bool IsNumElement(std::int32_t w) { return bc::ClassOf(w) >= 0x4A && bc::ClassOf(w) <= 0x4D; }
 bool IsStrVar(std::int32_t w) { return bc::ClassOf(w) >= 0x52 && bc::ClassOf(w) <= 0x55; }
 bool IsStrElement(std::int32_t w) { return bc::ClassOf(w) >= 0x5A && bc::ClassOf(w) <= 0x5D; }

@@ -17,8 +17,12 @@
 
 #include "interpreter/callplans.h"
 #include "interpreter/exprcache.h"
+#include "script-format/binconst.h"
 
 namespace interpreter {
+
+// The operand word of a numeric scalar: global, local, argument or VAR argument.
+inline bool IsNumVar(std::int32_t w) { return bc::ClassOf(w) >= 0x42 && bc::ClassOf(w) <= 0x45; }
 
 class TKeySrc;
 struct TInitDatas;

@@ -12,8 +12,6 @@ namespace {
 // #FUNC calls nested in arguments deeper than this are read from the stream.
 constexpr int kMaxCallDecodeDepth = 8;
 
-bool IsNumVar(std::int32_t w) { return bc::ClassOf(w) >= 0x42 && bc::ClassOf(w) <= 0x45; }
-
 }  // namespace
 
 bool TDecodedCode::DecodeSubCall(TCodeReader& r, std::int32_t w, TDNode& n, int depth)
